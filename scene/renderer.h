@@ -1,0 +1,35 @@
+// The scene renderer: start-up, frame composition and the drawing operations.
+#pragma once
+
+#include <cstdint>
+
+// Start-up, once in every new rendering context (scene/init_renderer.cpp).
+void initRenderer();
+void setupScene();
+std::uint32_t createCubeMap();
+extern std::uint32_t g_cubeMaps[2];
+extern const std::uint32_t kCubeFaceTargets[6];
+
+// One frame of the main view into the back buffer (scene/render_scene.cpp).
+void renderScene();
+extern std::uint32_t g_frameCounter;
+extern float g_viewTilt;
+extern float g_viewSpin;
+extern float g_spherePos[2][3];
+
+// Cube-map update pass (scene/update_cube_map.cpp).
+void updateCubeMap(std::uint32_t cubeMap, int index);
+extern const float kFaceViews[6][4];
+
+// Mirror spheres (scene/spheres.cpp).
+void drawSphere(int index);
+void drawSphereInFace(int index);
+
+// Skybox (scene/skybox.cpp).
+void drawSkybox();
+void drawSkyboxFaces();
+extern const float kSkyboxCorners[8][3];
+extern const std::uint16_t kSkyboxFaces[6][4];
+
+// Floor and the two rings of cubes (scene/floor_and_cubes.cpp).
+void drawFloorAndCubes();
