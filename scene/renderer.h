@@ -9,6 +9,11 @@ void setupScene();
 std::uint32_t createCubeMap();
 extern std::uint32_t g_cubeMaps[2];
 extern const std::uint32_t kCubeFaceTargets[6];
+// The capability test: does the extension string offer cube mapping or reflection-vector
+// texture coordinates? A plain substring search, so a longer name that contains one counts.
+bool hasCubeMapping(const char* extensions);
+// Where setupScene reads the extension string from: the driver's unless a test puts in its own.
+extern const char* (*g_readExtensions)();
 
 // One frame of the main view into the back buffer (scene/render_scene.cpp).
 void renderScene();

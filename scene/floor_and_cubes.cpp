@@ -1,0 +1,82 @@
+#include "scene/renderer.h"
+
+#include "scene/tick_angles.h"
+#include "shell/platform.h"
+#include "textures/scene_textures.h"
+
+#include <GL/gl.h>
+#include <GL/glut.h>
+
+#include <cmath>
+
+namespace {
+constexpr float kFloorHalfWidth = 40.0f;
+constexpr float kFloorHeight = -10.0f;
+constexpr int kCubesPerRing = 6;
+constexpr double kRingRadius = 9.0;
+constexpr double kCubeEdge = 2.5;
+// Single-precision factors, widened before they meet the tick count.
+constexpr double kColourRadiansPerMs = 0.01f;
+constexpr double kFirstTurnDegreesPerMs = 0.1f;
+constexpr double kSecondTurnDegreesPerMs = 0.1123f;
+constexpr double kColourAmplitude = 127.0;
+constexpr double kColourOffset = 128.0;
+
+// Angular place of cube i on its ring, about 60 degrees apart (3.1415 standing in for pi).
+double ringAngle(int i) {
+    return static_cast<double>(i * (1.0f / 3.0f)) * 3.1415;
+}
+
+// Between 1 and 255, never 0.
+GLubyte colourChannel(std::uint32_t tick, int phase) {
+    const double level =
+        kColourAmplitude * std::sin(tick * kColourRadiansPerMs + ringAngle(phase)) + kColourOffset;
+    return static_cast<GLubyte>(static_cast<int>(level));
+}
+
+void drawFloor() {
+    glDisable(GL_TEXTURE_CUBE_MAP);
+    glColor3ub(255, 255, 255);
+    g_marbleTexture.bind();
+    // Counter-clockwise from above: the floor's front face points up.
+    glBegin(GL_QUADS);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex3f(-kFloorHalfWidth, -kFloorHalfWidth, kFloorHeight);
+    glTexCoord2f(1.0f, 0.0f);
+    glVertex3f(kFloorHalfWidth, -kFloorHalfWidth, kFloorHeight);
+    glTexCoord2f(1.0f, 1.0f);
+    glVertex3f(kFloorHalfWidth, kFloorHalfWidth, kFloorHeight);
+    glTexCoord2f(0.0f, 1.0f);
+    glVertex3f(-kFloorHalfWidth, kFloorHalfWidth, kFloorHeight);
+    glEnd();
+}
+
+// The ring around sphere s tumbles about Y then Z for sphere 0, about X then the X-Y diagonal
+// for sphere 1. The tick count is read anew for the colour and for each rotation.
+void drawCube(int sphere, int i) {
+    const float f = static_cast<float>(sphere);
+    const float g = 1.0f - f;
+    const std::uint32_t colourTick = GetTickCount();
+    glColor3ub(colourChannel(colourTick, i), colourChannel(colourTick, i + 2),
+               colourChannel(colourTick, i + 4));
+    glPushMatrix();
+    glTranslatef(g_spherePos[sphere][0], g_spherePos[sphere][1], g_spherePos[sphere][2]);
+    glRotatef(turnDegrees(GetTickCount(), kFirstTurnDegreesPerMs), f, g, 0.0f);
+    glRotatef(turnDegrees(GetTickCount(), kSecondTurnDegreesPerMs), f, f, g);
+    glTranslatef(static_cast<float>(kRingRadius * std::sin(ringAngle(i))),
+                 static_cast<float>(kRingRadius * std::cos(ringAngle(i))), 0.0f);
+    glutSolidCube(kCubeEdge);
+    glPopMatrix();
+}
+} // namespace
+
+void drawFloorAndCubes() {
+    drawFloor();
+    glDisable(GL_TEXTURE_2D);
+    for (int sphere = 0; sphere < 2; ++sphere) {
+        for (int i = 0; i < kCubesPerRing; ++i) {
+            drawCube(sphere, i);
+        }
+    }
+    glEnable(GL_TEXTURE_2D);
+}

@@ -1,0 +1,46 @@
+#include "scene/renderer.h"
+
+#include "textures/scene_textures.h"
+
+#include <GL/gl.h>
+
+// Three times as wide as it is high; the callers keep the eye at its centre.
+const float kSkyboxCorners[8][3] = {
+    {-38.4f, 38.4f, -12.8f},  {38.4f, 38.4f, -12.8f},  {38.4f, -38.4f, -12.8f},
+    {-38.4f, -38.4f, -12.8f}, {-38.4f, 38.4f, 12.8f},  {38.4f, 38.4f, 12.8f},
+    {38.4f, -38.4f, 12.8f},   {-38.4f, -38.4f, 12.8f},
+};
+
+// Walls in panorama order (+Y, +X, -Y, -X), then ceiling and ground. Every quad runs
+// counter-clockwise seen from inside, so back-face culling keeps all six.
+const std::uint16_t kSkyboxFaces[6][4] = {
+    {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}, {6, 7, 4, 5}, {1, 0, 3, 2},
+};
+
+namespace {
+const float kFaceTexCoords[4][2] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
+} // namespace
+
+void drawSkyboxFaces() {
+    glColor3ub(255, 255, 255);
+    for (int face = 0; face < 6; ++face) {
+        g_skyboxTextures[face].bind();
+        // Clamped, so the edges of neighbouring walls do not bleed into each other.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBegin(GL_QUADS);
+        for (int corner = 0; corner < 4; ++corner) {
+            glTexCoord2f(kFaceTexCoords[corner][0], kFaceTexCoords[corner][1]);
+            glVertex3fv(kSkyboxCorners[kSkyboxFaces[face][corner]]);
+        }
+        glEnd();
+    }
+}
+
+// The box writes no depth, so everything drawn after it lies in front of it.
+void drawSkybox() {
+    glDepthMask(GL_FALSE);
+    glDisable(GL_TEXTURE_CUBE_MAP);
+    drawSkyboxFaces();
+    glDepthMask(GL_TRUE);
+}
