@@ -237,7 +237,18 @@ inline const char* idcArrow() {
 
 // ---- Services ----------------------------------------------------------------------------------
 
-// Module and resources. The program's one icon is resource 101 (shell/app_icon.cpp).
+// The program's icon resources, compiled into it like a resource script (shell/app_icon.cpp):
+// a picture of palette indices, one hexadecimal digit per pixel, top row first.
+struct IconResource {
+    WORD id;
+    int width;
+    int height;
+    const BYTE (*palette)[3]; // red, green, blue
+    const char* const* rows;
+};
+const IconResource* findIconResource(WORD id);
+
+// Module and resources. The program's one icon is resource 101.
 HINSTANCE GetModuleHandleA(const char* moduleName);
 HICON LoadIconA(HINSTANCE module, const char* name);
 HCURSOR LoadCursorA(HINSTANCE module, const char* name);

@@ -24,6 +24,10 @@ namespace script {
 // 32 bits, no scripted input.
 void reset();
 
+// Called by reset(); script_windows.cpp installs its own part when it is linked.
+using ResetHook = void (*)();
+void setResetHook(ResetHook hook);
+
 // ---- The call log --------------------------------------------------------------------------
 // One line per service call: the operation's name, then its arguments in a readable form, e.g.
 //   "RegisterClassA KavrionWindowClass"
@@ -79,6 +83,11 @@ void setDisplayModes(const std::vector<DisplayMode>& modes);
 // The mode the display shows now (the desktop mode unless a full-screen change is in force).
 DisplayMode currentDisplayMode();
 int cursorCount(); // ShowCursor's counter: 0 visible, below 0 hidden
+
+// The records last passed to the services (script_windows.cpp).
+const WNDCLASSA& lastWindowClass();
+const DEVMODEA& lastDisplayModeRecord();
+const PIXELFORMATDESCRIPTOR& lastPixelFormatDescriptor();
 
 // ---- Scripted user input (script_windows.cpp) ---------------------------------------------
 // Input reaches the queue of the window that exists when it is delivered. Each action runs

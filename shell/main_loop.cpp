@@ -1,0 +1,90 @@
+// The entry point, the window procedure and the main loop.
+#include "shell/main_loop.h"
+
+#include "scene/renderer.h"
+#include "shell/app_window.h"
+
+unsigned char g_keyDown[256];
+int g_windowActive = 1;
+
+namespace {
+
+// Switches between window and full screen: every switch, in either direction, is 640 x 480.
+bool switchDisplayMode() {
+    destroyAppWindow();
+    g_fullscreen = 1 - g_fullscreen;
+    return createAppWindow(kWindowTitle, 640, 480, 32, g_fullscreen != 0);
+}
+
+void setKey(WPARAM virtualKey, unsigned char down) {
+    if (virtualKey < sizeof g_keyDown) {
+        g_keyDown[virtualKey] = down;
+    }
+}
+
+} // namespace
+
+void drawFrame() {
+    renderScene();
+}
+
+LRESULT mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_SIZE:
+        resizeScene(loWord(static_cast<std::uintptr_t>(lParam)),
+                    hiWord(static_cast<std::uintptr_t>(lParam)));
+        return 0;
+    case WM_ACTIVATE:
+        // Only minimising stops the drawing; losing the focus to another program does not.
+        g_windowActive = hiWord(wParam) == 0 ? 1 : 0;
+        return 0;
+    case WM_CLOSE:
+        PostQuitMessage(0);
+        return 0;
+    case WM_KEYDOWN:
+        setKey(wParam, 1);
+        return 0;
+    case WM_KEYUP:
+        setKey(wParam, 0);
+        return 0;
+    default:
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+}
+
+int WinMain(HINSTANCE, HINSTANCE, char*, int) {
+    if (!createAppWindow(kWindowTitle, 800, 600, 32, false)) {
+        return 0;
+    }
+    MSG message{};
+    // Escape ends the program with 0; a quit message with the code it carries.
+    int exitCode = 0;
+    bool ending = false;
+    while (!ending) {
+        if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) {
+                exitCode = static_cast<int>(message.wParam);
+                break;
+            }
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+            continue;
+        }
+        if (g_windowActive) {
+            if (g_keyDown[VK_ESCAPE]) {
+                ending = true;
+            } else {
+                drawFrame();
+                SwapBuffers(g_hDC);
+            }
+        }
+        if (g_keyDown[VK_F8]) {
+            g_keyDown[VK_F8] = 0;
+            if (!switchDisplayMode()) {
+                return 0;
+            }
+        }
+    }
+    destroyAppWindow();
+    return exitCode;
+}
