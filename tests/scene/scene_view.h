@@ -1,0 +1,95 @@
+// What the scene must show, worked out independently of the renderer: where the clock puts the
+// spheres and cubes, which scene direction each pixel of a view looks along, and what the test
+// images show in that direction. The scene tests compare the pixels read back with this.
+#pragma once
+
+#include "tests/scene/gl_rig.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+namespace view {
+
+struct Vec3 {
+    double x;
+    double y;
+    double z;
+};
+Vec3 operator+(Vec3 a, Vec3 b);
+Vec3 operator-(Vec3 a, Vec3 b);
+Vec3 operator*(double k, Vec3 a);
+double dot(Vec3 a, Vec3 b);
+Vec3 cross(Vec3 a, Vec3 b);
+double length(Vec3 a);
+Vec3 normalised(Vec3 a);
+// Right-handed turn by `degrees` about `axis` (any length), as glRotatef turns.
+Vec3 rotated(Vec3 v, double degrees, Vec3 axis);
+
+// ---- Where the clock puts things -----------------------------------------------------------
+double spinAt(std::uint32_t tick); // the scene's turn about Z, degrees
+Vec3 sphereCentre(int sphere, std::uint32_t tick);
+Vec3 cubeCentre(int sphere, int cube, std::uint32_t tick);
+rig::Rgb cubeColour(int cube, std::uint32_t tick);
+constexpr double kSphereRadius = 6.0;
+constexpr double kCubeHalfEdge = 1.25;
+constexpr double kCubeBoundingRadius = 2.1651; // half the cube's space diagonal
+
+// ---- Views ---------------------------------------------------------------------------------
+// A perspective view from `eye`: looking along `forward`, `up` on top, `verticalFov` degrees,
+// `width` x `height` pixels from the lower-left corner of the window.
+struct Camera {
+    Vec3 eye;
+    Vec3 forward;
+    Vec3 up;
+    double verticalFov;
+    int width;
+    int height;
+    // The direction through the centre of pixel (px, py), py counted from the bottom.
+    Vec3 pixelDirection(int px, int py) const;
+    // The window position of a scene point; empty when it lies behind the eye.
+    std::optional<std::pair<double, double>> project(Vec3 point) const;
+};
+// The demo's main view at a tick: 70 degrees, 30 units from the centre, the scene spun.
+Camera mainView(std::uint32_t tick, int width, int height);
+
+// ---- What the test images show -------------------------------------------------------------
+// The skybox as seen from its centre along `direction`: face index and texture coordinates.
+struct SkyboxHit {
+    int face;
+    double s;
+    double t;
+};
+SkyboxHit skyboxHit(Vec3 direction);
+// The quadrant (0 lower left, 1 lower right, 2 upper left, 3 upper right) of an image point.
+int quadrantOf(double s, double t);
+
+// The scene as the main view sees it with the coded images and the clock at `tick`: the colour
+// along a ray, or nothing where a sphere or a cube (with a margin) lies on it.
+std::optional<rig::Rgb> codedBackground(Vec3 origin, Vec3 direction, std::uint32_t tick);
+
+// Colour of a ray, or nothing; `stable` keeps only rays whose neighbours within `degrees`
+// agree, so a pixel near an edge of the expected picture is not judged.
+using RayColour = std::function<std::optional<rig::Rgb>(Vec3 origin, Vec3 direction)>;
+std::optional<rig::Rgb> stable(const RayColour& colour, Vec3 origin, Vec3 direction,
+                               double degrees);
+
+// ---- Rays ------------------------------------------------------------------------------------
+// Distance along a unit ray to a sphere, if it is hit in front of the origin.
+std::optional<double> hitSphere(Vec3 origin, Vec3 direction, Vec3 centre, double radius);
+// True when the ray meets either sphere or any cube, each grown by `margin`.
+bool hitsSphereOrCube(Vec3 origin, Vec3 direction, std::uint32_t tick, double margin);
+
+// Comparison of a picture with what a camera must see. Pixels for which `expected` gives
+// nothing are not judged; the rest must match within `tolerance`.
+struct Comparison {
+    int judged = 0;
+    int wrong = 0;
+    std::string firstWrong; // "pixel (x, y): got ..., want ..."
+};
+Comparison
+compare(const rig::Picture& picture, const Camera& camera,
+        const std::function<std::optional<rig::Rgb>(int px, int py, Vec3 direction)>& expected,
+        int tolerance, int step = 1);
+
+} // namespace view
