@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the demo and its tests need, where they are missing.
+#   tools/install_deps.sh          build and run the demo
+#   tools/install_deps.sh --tests  also everything the tests use
+set -euo pipefail
+
+packages=(cmake make g++ pkg-config libgl-dev libglu1-mesa-dev freeglut3-dev libsdl2-dev
+          libgl1-mesa-dri xvfb xauth x11-utils imagemagick)
+if [[ "${1:-}" == "--tests" ]]; then
+    packages+=(googletest libgtest-dev libpng-dev clang libclang-rt-14-dev xdotool x11-apps
+               x11-xserver-utils xserver-xorg-core xserver-xorg-video-dummy valgrind)
+fi
+
+missing=()
+for package in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$package")
+    fi
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo_cmd=()
+if [[ $(id -u) -ne 0 ]]; then
+    sudo_cmd=(sudo)
+fi
+"${sudo_cmd[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends \
+    "${missing[@]}"
