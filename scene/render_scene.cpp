@@ -44,11 +44,18 @@ void advanceAnimation() {
 } // namespace
 
 void renderScene() {
+    refreshCubeMapOfFrame();
+    drawMainView();
+}
+
+void refreshCubeMapOfFrame() {
     // Refreshed with last frame's sphere centres; the first frame serves sphere 0.
     ++g_frameCounter;
     const int refreshed = (g_frameCounter % 2 == 1) ? 0 : 1;
     updateCubeMap(g_cubeMaps[refreshed], refreshed);
+}
 
+void drawMainView() {
     // No colour clear: the skybox covers every pixel.
     glClear(GL_DEPTH_BUFFER_BIT);
 

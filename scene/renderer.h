@@ -17,6 +17,11 @@ extern const char* (*g_readExtensions)();
 
 // One frame of the main view into the back buffer (scene/render_scene.cpp).
 void renderScene();
+// The two halves of renderScene, in its order; the benchmark also runs each on its own.
+// Counts the frame and refreshes the cube map its parity selects.
+void refreshCubeMapOfFrame();
+// The main camera, the animation step and the scene over the whole window.
+void drawMainView();
 extern std::uint32_t g_frameCounter;
 extern float g_viewTilt;
 extern float g_viewSpin;
