@@ -10,6 +10,10 @@
 #include <string>
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     // Listing the tests (CMake does it at build time) needs neither a display nor a folder.
@@ -34,5 +38,10 @@ int main(int argc, char** argv) {
     } else if (chdir("/") == 0) {
         std::filesystem::remove_all(folder);
     }
+#if defined(__SANITIZE_ADDRESS__)
+    // Look for leaks now, while every library is still loaded: the GL driver is unloaded at
+    // exit, and what it leaks could then no longer be told apart from our own leaks.
+    __lsan_do_leak_check();
+#endif
     return result;
 }
