@@ -250,3 +250,17 @@ TEST_F(PlatformSdlTest, ContextBecomesCurrentOnlyThroughMakeCurrent) {
 }
 
 } // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    const int result = RUN_ALL_TESTS();
+#if defined(__SANITIZE_ADDRESS__)
+    // Before exit unloads the GL driver, whose leaks could then not be told from ours.
+    __lsan_do_leak_check();
+#endif
+    return result;
+}
