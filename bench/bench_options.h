@@ -1,0 +1,30 @@
+// The command line of envmap_bench and of the per-settings runners it starts.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace bench {
+
+struct Options {
+    int frames = 300; // measured frames of each way of drawing, or frames before a screenshot
+    int warmup = 30;  // frames of each way before the measurement
+    int width = 800;
+    int height = 600;
+    std::string dir = ".";            // the working folder, which holds data/
+    std::string screenshot;           // a PNG of the last frame instead of a measurement
+    std::vector<std::string> configs; // envmap_bench only: faces, 64, 128
+    bool json = false;                // envmap_bench only
+};
+
+extern const char* const kUsage;
+// The three programs' settings, in table order.
+extern const char* const kConfigs[3];
+
+// The runner's options, and with `driver` also --configs and --json. False with a message in
+// *error for anything it does not understand.
+bool parseOptions(int argc, char** argv, bool driver, Options* options, std::string* error);
+// What envmap_bench passes on to every runner.
+std::vector<std::string> runnerArguments(const Options& options);
+
+} // namespace bench

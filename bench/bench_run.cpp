@@ -1,0 +1,276 @@
+// envmap_bench_<config>: measures one program's settings in the program's own window and
+// rendering context, with the real clock, and prints its record as one line of JSON. Built once
+// per program from the same scene objects as the program; envmap_bench runs one per setting.
+//
+//   envmap_bench_64 [--frames N] [--warmup N] [--size WxH] [--dir DIR] [--screenshot FILE]
+#include "bench/alloc_counter.h"
+#include "bench/bench_options.h"
+#include "bench/bench_record.h"
+#include "bench/png_file.h"
+#include "scene/build_settings.h"
+#include "scene/renderer.h"
+#include "shell/app_window.h"
+#include "shell/platform.h"
+
+#include <GL/gl.h>
+#include <GL/glut.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double millisecondsBetween(Clock::time_point start, Clock::time_point end) {
+    return std::chrono::duration<double, std::milli>(end - start).count();
+}
+
+// Set by the link-time wrappers below, while createAppWindow runs.
+Clock::time_point g_contextRequested;
+Clock::time_point g_initStarted;
+Clock::time_point g_initEnded;
+
+} // namespace
+
+// createAppWindow is the program's own; to time its last steps without changing it, the runner
+// is linked with --wrap for the two calls that bound them (see bench/CMakeLists.txt), so these
+// wrappers receive the calls and pass them on.
+extern "C" {
+HGLRC __real__Z16wglCreateContextP21PlatformDeviceContext(HDC dc);
+void __real__Z12initRendererv();
+
+HGLRC __wrap__Z16wglCreateContextP21PlatformDeviceContext(HDC dc) {
+    g_contextRequested = Clock::now();
+    return __real__Z16wglCreateContextP21PlatformDeviceContext(dc);
+}
+
+void __wrap__Z12initRendererv() {
+    g_initStarted = Clock::now();
+    __real__Z12initRendererv();
+    g_initEnded = Clock::now();
+}
+}
+
+namespace {
+
+const char* const kConfigName = ENVMAP_BENCH_CONFIG;
+
+enum class Way { full, mainView, updatePass };
+constexpr Way kWays[3] = {Way::full, Way::mainView, Way::updatePass};
+
+void draw(Way way) {
+    switch (way) {
+    case Way::full:
+        renderScene();
+        break;
+    case Way::mainView:
+        drawMainView();
+        break;
+    case Way::updatePass:
+        refreshCubeMapOfFrame();
+        break;
+    }
+}
+
+struct Samples {
+    std::vector<double> drawMs; // drawing up to glFinish
+    double loopMs = 0.0;        // all frames, message pump and swap included
+    std::uint64_t allocsRender = 0;
+    std::uint64_t allocsSwap = 0;
+    std::uint64_t allocsMessages = 0;
+};
+
+bool g_quit = false;
+
+// The main loop's part of a frame: whatever the window has to say first.
+void pumpMessages() {
+    MSG message{};
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            g_quit = true;
+            continue;
+        }
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}
+
+// One frame as the main loop runs it, with glFinish before each time is taken.
+void runFrame(Way way, Samples* samples) {
+    const Clock::time_point start = Clock::now();
+    const std::uint64_t beforeMessages = bench::allocationCount();
+    pumpMessages();
+    const std::uint64_t beforeDraw = bench::allocationCount();
+    const Clock::time_point drawStart = Clock::now();
+    draw(way);
+    glFinish();
+    const Clock::time_point drawEnd = Clock::now();
+    const std::uint64_t beforeSwap = bench::allocationCount();
+    SwapBuffers(g_hDC);
+    glFinish();
+    const Clock::time_point end = Clock::now();
+    const std::uint64_t afterSwap = bench::allocationCount();
+    if (samples != nullptr) {
+        samples->drawMs.push_back(millisecondsBetween(drawStart, drawEnd));
+        samples->loopMs += millisecondsBetween(start, end);
+        samples->allocsMessages += beforeDraw - beforeMessages;
+        samples->allocsRender += beforeSwap - beforeDraw;
+        samples->allocsSwap += afterSwap - beforeSwap;
+    }
+}
+
+bench::FrameTimes summarise(Samples& samples) {
+    bench::FrameTimes times;
+    const double frames = static_cast<double>(samples.drawMs.size());
+    times.fps = samples.loopMs > 0.0 ? 1000.0 * frames / samples.loopMs : 0.0;
+    times.medianMs = bench::percentile(samples.drawMs, 0.5);
+    times.p95Ms = bench::percentile(samples.drawMs, 0.95);
+    return times;
+}
+
+double perFrame(std::uint64_t count, const Samples& samples) {
+    if (!bench::allocationsCounted()) {
+        return -1.0;
+    }
+    return static_cast<double>(count) / static_cast<double>(samples.drawMs.size());
+}
+
+// The ways of drawing take turns in short blocks, so that a slow spell of the machine falls on
+// all three alike and their ratios hold.
+constexpr int kBlockFrames = 10;
+
+void measure(const bench::Options& options, bench::Record* record) {
+    Samples samples[3];
+    for (int done = 0; done < options.frames && !g_quit; done += kBlockFrames) {
+        const int block = std::min(kBlockFrames, options.frames - done);
+        for (int w = 0; w < 3; ++w) {
+            for (int i = 0; i < block; ++i) {
+                runFrame(kWays[w], &samples[w]);
+            }
+        }
+    }
+    record->full = summarise(samples[0]);
+    record->mainView = summarise(samples[1]);
+    record->updatePass = summarise(samples[2]);
+    record->allocsRender = perFrame(samples[0].allocsRender, samples[0]);
+    record->allocsSwap = perFrame(samples[0].allocsSwap, samples[0]);
+    record->allocsMessages = perFrame(samples[0].allocsMessages, samples[0]);
+}
+
+void warmUp(const bench::Options& options, bench::Record* record) {
+    // The very first frame also pays for what the driver builds on first use.
+    const Clock::time_point start = Clock::now();
+    renderScene();
+    glFinish();
+    record->firstFrameMs = millisecondsBetween(start, Clock::now());
+    SwapBuffers(g_hDC);
+    for (Way way : kWays) {
+        for (int i = 0; i < options.warmup; ++i) {
+            runFrame(way, nullptr);
+        }
+    }
+}
+
+int saveScreenshot(const bench::Options& options) {
+    for (int i = 1; i < options.frames; ++i) {
+        runFrame(Way::full, nullptr);
+    }
+    pumpMessages();
+    renderScene();
+    glFinish();
+    std::string error;
+    if (!bench::writePng(options.screenshot, bench::readBackBuffer(g_sceneWidth, g_sceneHeight),
+                         &error)) {
+        std::fprintf(stderr, "envmap_bench: cannot write %s: %s\n", options.screenshot.c_str(),
+                     error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+// The images are read from ./data as by the programs; a missing one would stop start-up at a
+// message box, which nobody answers here.
+bool dataPresent() {
+    const char* const files[7] = {"skybox1.bmp", "skybox2.bmp",   "skybox3.bmp",
+                                  "skybox4.bmp", "skybox_up.bmp", "skybox_bottom.bmp",
+                                  "marble.bmp"};
+    for (const char* file : files) {
+        if (!std::filesystem::exists(std::filesystem::path("data") / file)) {
+            std::fprintf(stderr, "envmap_bench: data/%s missing in %s\n", file,
+                         std::filesystem::current_path().c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string glText(GLenum name) {
+    const GLubyte* text = glGetString(name);
+    return text != nullptr ? reinterpret_cast<const char*>(text) : "";
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    bench::Options options;
+    std::string error;
+    if (!bench::parseOptions(argc, argv, false, &options, &error)) {
+        std::fprintf(stderr, "envmap_bench_%s: %s\n", kConfigName, error.c_str());
+        return 2;
+    }
+    if (!options.screenshot.empty()) {
+        options.screenshot = std::filesystem::absolute(options.screenshot).string();
+    }
+    if (chdir(options.dir.c_str()) != 0) {
+        std::perror(options.dir.c_str());
+        return 1;
+    }
+    if (!dataPresent()) {
+        return 1;
+    }
+
+    // As in the program: GLUT's solids need glutInit once, with no GLUT window.
+    char programName[] = "envmap_bench";
+    char* arguments[] = {programName, nullptr};
+    int argumentCount = 1;
+    glutInit(&argumentCount, arguments);
+
+    if (!createAppWindow(kWindowTitle, options.width, options.height, 32, false)) {
+        std::fprintf(stderr, "envmap_bench_%s: no window or context\n", kConfigName);
+        return 1;
+    }
+
+    int result = 0;
+    if (!options.screenshot.empty()) {
+        result = saveScreenshot(options);
+    } else {
+        bench::Record record;
+        record.config = kConfigName;
+        record.faceSize = CUBE_FACE_SIZE;
+        record.sphereSegments = SPHERE_SEGMENTS;
+        record.width = g_sceneWidth;
+        record.height = g_sceneHeight;
+        record.frames = options.frames;
+        record.warmup = options.warmup;
+        record.renderer = glText(GL_RENDERER);
+        record.glVersion = glText(GL_VERSION);
+        record.startupMs = millisecondsBetween(g_contextRequested, g_initEnded);
+        record.initMs = millisecondsBetween(g_initStarted, g_initEnded);
+        warmUp(options, &record);
+        measure(options, &record);
+        if (g_quit) {
+            std::fprintf(stderr, "envmap_bench_%s: the window was closed\n", kConfigName);
+            result = 1;
+        } else {
+            std::printf("%s\n", bench::toJson(record).c_str());
+        }
+    }
+    destroyAppWindow();
+    return result;
+}
