@@ -1,0 +1,82 @@
+// The bitmap writer, read back by the demo's own loader.
+#include "tools/make_pictures/bmp_file.h"
+#include "tools/make_pictures/loader_boxes.h"
+
+#include "textures/dib_loader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string scratchPath(const char* name) {
+    return testing::TempDir() + "make_pictures_" + name;
+}
+
+std::vector<unsigned char> fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+unsigned readU32(const std::vector<unsigned char>& bytes, std::size_t at) {
+    return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | unsigned(bytes[at + 3]) << 24;
+}
+
+// Three columns, so each row needs three bytes of padding; every texel a different colour.
+RgbImage threeByTwo() {
+    RgbImage image;
+    image.width = 3;
+    image.height = 2;
+    image.rgb = {255, 0,  0,  0,  255, 0,  0,  0,  255, // bottom row: red, green, blue
+                 10,  20, 30, 40, 50,  60, 70, 80, 90}; // top row
+    return image;
+}
+
+TEST(BmpFile, LoaderReadsBackEveryTexelInPlace) {
+    const std::string path = scratchPath("three_by_two.bmp");
+    const RgbImage image = threeByTwo();
+    ASSERT_TRUE(writeBmp(path, image));
+
+    DibImage* loaded = loadDibImage(path.c_str());
+    EXPECT_TRUE(takeLoaderBoxTexts().empty());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->width, 3);
+    EXPECT_EQ(loaded->height, 2);
+    std::vector<unsigned char> pixels(loaded->pixels, loaded->pixels + 3 * 2 * 3);
+    EXPECT_EQ(pixels, image.rgb);
+    freeDibImage(loaded);
+    std::remove(path.c_str());
+}
+
+TEST(BmpFile, HeadersDescribeABottomUp24BitFileWithPaddedRows) {
+    const std::string path = scratchPath("headers.bmp");
+    ASSERT_TRUE(writeBmp(path, threeByTwo()));
+    const std::vector<unsigned char> bytes = fileBytes(path);
+    std::remove(path.c_str());
+
+    ASSERT_EQ(bytes.size(), 14u + 40u + 2u * 12u); // 9 bytes of texels padded to 12 per row
+    EXPECT_EQ(bytes[0], 'B');
+    EXPECT_EQ(bytes[1], 'M');
+    EXPECT_EQ(readU32(bytes, 2), bytes.size());
+    EXPECT_EQ(readU32(bytes, 10), 54u); // pixels right after the headers
+    EXPECT_EQ(readU32(bytes, 14), 40u); // info header size
+    EXPECT_EQ(readU32(bytes, 18), 3u);
+    EXPECT_EQ(readU32(bytes, 22), 2u); // positive height: bottom row first
+    EXPECT_EQ(bytes[28], 24);
+    EXPECT_EQ(readU32(bytes, 30), 0u); // uncompressed
+    // The file stores blue, green, red: the first texel is red.
+    EXPECT_EQ(bytes[54], 0);
+    EXPECT_EQ(bytes[55], 0);
+    EXPECT_EQ(bytes[56], 255);
+}
+
+TEST(BmpFile, ReportsAFolderThatCannotBeWritten) {
+    EXPECT_FALSE(writeBmp("/nonexistent-folder/picture.bmp", threeByTwo()));
+}
+
+} // namespace

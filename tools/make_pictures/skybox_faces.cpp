@@ -1,0 +1,46 @@
+#include "tools/make_pictures/skybox_faces.h"
+
+#include "tools/make_pictures/landscape.h"
+#include "tools/make_pictures/picture.h"
+
+namespace {
+
+const double kHalfWidth = 38.4;
+const double kHalfHeight = 12.8;
+const double kWidth = 2.0 * kHalfWidth;
+const double kHeight = 2.0 * kHalfHeight;
+
+// A wall texel is about 0.1 units of box and a ceiling texel 0.15, at 38 and 13 units from
+// the eye: at an 800 x 600 view with 70 degrees of height (about 430 pixels per unit of
+// tangent) a wall texel comes to about one pixel. Ground is mostly hidden by the floor.
+const int kWallWidth = 1024;
+const int kWallHeight = 256;
+const int kSamples = 3;
+
+} // namespace
+
+// Each face's corner at (s, t) = (0, 0) and the box's edges along which s and t grow.
+// clang-format off
+const SkyboxFace kSkyboxFaces[6] = {
+    {"skybox1.bmp",       kWallWidth, kWallHeight, {-kHalfWidth,  kHalfWidth, -kHalfHeight}, { kWidth, 0.0, 0.0}, {0.0, 0.0, kHeight}},
+    {"skybox2.bmp",       kWallWidth, kWallHeight, { kHalfWidth,  kHalfWidth, -kHalfHeight}, {0.0, -kWidth, 0.0}, {0.0, 0.0, kHeight}},
+    {"skybox3.bmp",       kWallWidth, kWallHeight, { kHalfWidth, -kHalfWidth, -kHalfHeight}, {-kWidth, 0.0, 0.0}, {0.0, 0.0, kHeight}},
+    {"skybox4.bmp",       kWallWidth, kWallHeight, {-kHalfWidth, -kHalfWidth, -kHalfHeight}, {0.0,  kWidth, 0.0}, {0.0, 0.0, kHeight}},
+    {"skybox_up.bmp",     512,        512,         { kHalfWidth, -kHalfWidth,  kHalfHeight}, {-kWidth, 0.0, 0.0}, {0.0,  kWidth, 0.0}},
+    {"skybox_bottom.bmp", 256,        256,         { kHalfWidth,  kHalfWidth, -kHalfHeight}, {-kWidth, 0.0, 0.0}, {0.0, -kWidth, 0.0}},
+};
+// clang-format on
+
+Vec3 skyboxDirection(const SkyboxFace& face, double s, double t) {
+    return normalize(face.origin + face.sAxis * s + face.tAxis * t);
+}
+
+RgbImage renderSkyboxFace(int index) {
+    const SkyboxFace& face = kSkyboxFaces[index];
+    return renderPicture(
+        face.width, face.height, kSamples,
+        [&face](double s, double t) {
+            return toDisplay(landscapeColour(skyboxDirection(face, s, t)));
+        },
+        100 + index);
+}

@@ -1,0 +1,26 @@
+// The six skybox pictures: which part of the box each one covers and how its axes run.
+#pragma once
+
+#include "tools/make_pictures/bmp_file.h"
+#include "tools/make_pictures/colour.h"
+
+// One face of the box, 76.8 across and 25.6 high about the eye: the point at texture
+// coordinates (s, t) is origin + s * sAxis + t * tAxis.
+struct SkyboxFace {
+    const char* fileName;
+    int width;
+    int height;
+    Vec3 origin;
+    Vec3 sAxis;
+    Vec3 tAxis;
+};
+
+// In the order the skybox draws them: the walls at y = +38.4, x = +38.4, y = -38.4, x = -38.4
+// (t upward, s to the right as seen from inside, so they join into one panorama), then the
+// ceiling (s toward -x, t toward +y) and the ground (s toward -x, t toward -y).
+extern const SkyboxFace kSkyboxFaces[6];
+
+// Unit view direction from the box's centre through texture coordinates (s, t) of a face.
+Vec3 skyboxDirection(const SkyboxFace& face, double s, double t);
+
+RgbImage renderSkyboxFace(int index);
