@@ -74,6 +74,9 @@ bool ensureVideo() {
     }
     // A full-screen window that loses the focus stays up, as the demo expects.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // Closing the window is the window's own WM_CLOSE; SDL's quit event then only stands for an
+    // interrupt or termination signal.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         return false;
     }
@@ -284,6 +287,14 @@ void pumpEvents() {
             translateKey(event.key);
         } else if (event.type == SDL_WINDOWEVENT) {
             translateWindowEvent(event.window);
+        } else if (event.type == SDL_QUIT) {
+            // Interrupted or terminated: end as if the user had closed the window, so that the
+            // teardown runs and a full-screen display gets its desktop mode back.
+            if (g_windows.empty()) {
+                PostQuitMessage(0);
+            } else {
+                postMessage(g_windows.back(), WM_CLOSE, 0, 0);
+            }
         }
     }
 }

@@ -8,6 +8,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -191,6 +192,17 @@ TEST_F(PlatformSdlTest, WindowEventsBecomeSizeActivateAndCloseMessages) {
     EXPECT_EQ(messages[1].message, WM_ACTIVATE);
     EXPECT_EQ(hiWord(messages[1].wParam), 1) << "the minimised flag";
     EXPECT_EQ(messages[2].message, WM_CLOSE);
+}
+
+TEST_F(PlatformSdlTest, TerminationSignalClosesTheWindowLikeTheUser) {
+    // Without this the program would ignore kill and Ctrl-C and keep a full-screen mode.
+    ASSERT_NE(open(64, 64), nullptr);
+    drain();
+    std::raise(SIGTERM);
+    const std::vector<MSG> messages = drain();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].message, WM_CLOSE);
+    EXPECT_EQ(messages[0].hwnd, window_);
 }
 
 TEST_F(PlatformSdlTest, QuitComesAfterTheWaitingMessagesWithItsCode) {
