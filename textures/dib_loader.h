@@ -18,3 +18,39 @@ struct DibImage {
 // The record and the pixel block are separate malloc allocations, released by freeDibImage.
 DibImage* loadDibImage(const char* path);
 void freeDibImage(DibImage* image);
+
+// ---- The decoder behind loadDibImage, for tools and tests -------------------------------------
+
+enum class DibStatus {
+    ok,
+    unknownFormat,   // the info header is neither 40 nor 12 bytes long
+    conversionError, // truncated, inconsistent or unsupported pixel data
+    outOfMemory,
+};
+
+// What the file said about itself, filled in as far as the decoder got.
+struct DibDetails {
+    bool hasFileHeader;        // starts with the 14-byte "BM" header (else a bare DIB)
+    std::uint32_t headerSize;  // the info header's own size field
+    int bitCount;              // bits per pixel
+    std::uint32_t compression; // 0 none, 1 RLE8, 2 RLE4, 3 bit-field masks
+    bool topDown;              // stored top row first (negative height); the rows were flipped
+};
+
+// Decodes a BMP file or bare DIB held in memory. Shows no message. On ok, *image is a new
+// record for freeDibImage; otherwise *image is null and nothing stays allocated. details may
+// be null.
+DibStatus decodeDib(const unsigned char* data, std::size_t size, DibImage** image,
+                    DibDetails* details);
+
+// loadDibImage that also tells what the file said about itself (details may be null).
+DibImage* loadDibImageWithDetails(const char* path, DibDetails* details);
+
+// The message box text for a failed decode ("Image file conversion error." and so on).
+const char* dibStatusText(DibStatus status);
+
+// Every block the loader allocates (the file's bytes, the record, the pixels) comes from this
+// function, std::malloc unless a test installs its own to run out of memory on purpose.
+// The blocks are released with std::free. Null restores std::malloc.
+using DibAllocator = void* (*)(std::size_t size);
+void setDibAllocator(DibAllocator allocate);

@@ -1,0 +1,552 @@
+#include "textures/dib_loader.h"
+
+#include "shell/platform.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::uint32_t kInfoHeaderSize = 40;
+constexpr std::uint32_t kCoreHeaderSize = 12;
+constexpr std::size_t kFileHeaderSize = 14;
+constexpr std::size_t kMaskBlockSize = 12; // three 32-bit masks after a 40-byte header
+
+constexpr std::uint32_t kCompressionNone = 0;
+constexpr std::uint32_t kCompressionRle8 = 1;
+constexpr std::uint32_t kCompressionRle4 = 2;
+constexpr std::uint32_t kCompressionBitFields = 3;
+
+// An RLE run of 255 pixels takes two bytes; a picture with more pixels per byte of encoded
+// data than that could only come from a forged header, so it is refused before allocating.
+constexpr std::uint64_t kMaxRlePixelsPerByte = 128;
+
+const char* const kCaption = "Error";
+
+DibAllocator g_allocate = std::malloc;
+
+// Everything the header, the masks and the colour table say, checked against the buffer.
+struct DibLayout {
+    std::int64_t width;
+    std::int64_t height; // rows, positive
+    bool topDown;
+    int bitCount;
+    std::uint32_t compression;
+    const unsigned char* palette;
+    std::uint32_t paletteCount;
+    std::uint32_t paletteEntrySize; // 4, or 3 after a core header
+    std::uint32_t masks[3];         // red, green, blue
+    const unsigned char* bits;
+    std::size_t bitsSize; // bytes from the pixel offset to the end of the buffer
+};
+
+std::uint32_t readU16(const unsigned char* p) {
+    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8);
+}
+
+std::uint32_t readU32(const unsigned char* p) {
+    return readU16(p) | (readU16(p + 2) << 16);
+}
+
+std::int32_t readI32(const unsigned char* p) {
+    return static_cast<std::int32_t>(readU32(p));
+}
+
+bool isPalettised(int bitCount) {
+    return bitCount <= 8;
+}
+
+bool isRle(std::uint32_t compression) {
+    return compression == kCompressionRle8 || compression == kCompressionRle4;
+}
+
+bool isKnownFormat(int bitCount, std::uint32_t compression) {
+    switch (compression) {
+    case kCompressionNone:
+        return bitCount == 1 || bitCount == 2 || bitCount == 4 || bitCount == 8 || bitCount == 16 ||
+               bitCount == 24 || bitCount == 32;
+    case kCompressionRle8:
+        return bitCount == 8;
+    case kCompressionRle4:
+        return bitCount == 4;
+    case kCompressionBitFields:
+        return bitCount == 16 || bitCount == 32;
+    default:
+        return false;
+    }
+}
+
+// A usable mask is empty (the channel reads 0) or one run of set bits inside the pixel.
+bool isUsableMask(std::uint32_t mask, int bitCount) {
+    if (bitCount < 32 && (mask >> bitCount) != 0) {
+        return false;
+    }
+    if (mask == 0) {
+        return true;
+    }
+    const std::uint64_t run = mask >> __builtin_ctz(mask);
+    return (run & (run + 1)) == 0;
+}
+
+void setDefaultMasks(DibLayout& layout) {
+    if (layout.bitCount == 16) {
+        layout.masks[0] = 0x7C00; // 5-5-5
+        layout.masks[1] = 0x03E0;
+        layout.masks[2] = 0x001F;
+    } else {
+        layout.masks[0] = 0x00FF0000;
+        layout.masks[1] = 0x0000FF00;
+        layout.masks[2] = 0x000000FF;
+    }
+}
+
+// The fields of a 40-byte info header or a 12-byte core header, and whether they make sense.
+DibStatus readInfoHeader(const unsigned char* header, std::uint32_t headerSize, DibLayout& layout,
+                         std::uint32_t& coloursUsed) {
+    std::int64_t height = 0;
+    coloursUsed = 0;
+    if (headerSize == kInfoHeaderSize) {
+        layout.width = readI32(header + 4);
+        height = readI32(header + 8);
+        layout.bitCount = static_cast<int>(readU16(header + 14));
+        layout.compression = readU32(header + 16);
+        coloursUsed = readU32(header + 32);
+        layout.paletteEntrySize = 4;
+    } else {
+        layout.width = readU16(header + 4);
+        height = readU16(header + 6);
+        layout.bitCount = static_cast<int>(readU16(header + 10));
+        layout.compression = kCompressionNone;
+        layout.paletteEntrySize = 3;
+    }
+    layout.topDown = height < 0;
+    layout.height = layout.topDown ? -height : height;
+    if (layout.width <= 0 || layout.height == 0) {
+        return DibStatus::conversionError;
+    }
+    if (!isKnownFormat(layout.bitCount, layout.compression)) {
+        return DibStatus::conversionError;
+    }
+    // RLE data has no top-down form.
+    if (layout.topDown && isRle(layout.compression)) {
+        return DibStatus::conversionError;
+    }
+    return DibStatus::ok;
+}
+
+// The channel masks: three words after a 40-byte header with bit-field compression, the fixed
+// layouts otherwise. tableStart moves past the masks.
+DibStatus readMasks(const unsigned char* data, std::size_t size, std::uint64_t& tableStart,
+                    DibLayout& layout) {
+    if (layout.compression == kCompressionBitFields) {
+        if (size - tableStart < kMaskBlockSize) {
+            return DibStatus::conversionError;
+        }
+        for (int channel = 0; channel < 3; ++channel) {
+            layout.masks[channel] = readU32(data + tableStart + 4 * channel);
+        }
+        tableStart += kMaskBlockSize;
+    } else if (!isPalettised(layout.bitCount)) {
+        setDefaultMasks(layout);
+    }
+    if (layout.bitCount == 16 || layout.bitCount == 32) {
+        for (std::uint32_t mask : layout.masks) {
+            if (!isUsableMask(mask, layout.bitCount)) {
+                return DibStatus::conversionError;
+            }
+        }
+    }
+    return DibStatus::ok;
+}
+
+// Places the colour table and the pixel data. The table holds coloursUsed entries, or all
+// that the depth allows when it says 0; only the entries a pixel can name and the file holds
+// before the pixels are used. A bare DIB's pixels follow the table directly.
+DibStatus placeTableAndPixels(const unsigned char* data, std::size_t size, bool hasFileHeader,
+                              std::uint64_t pixelOffset, std::uint64_t tableStart,
+                              std::uint32_t coloursUsed, DibLayout& layout) {
+    std::uint64_t tableEntries = coloursUsed;
+    std::uint64_t usableEntries = 0;
+    if (isPalettised(layout.bitCount)) {
+        const std::uint64_t depthEntries = std::uint64_t{1} << layout.bitCount;
+        if (tableEntries == 0) {
+            tableEntries = depthEntries;
+        }
+        usableEntries = tableEntries < depthEntries ? tableEntries : depthEntries;
+    }
+    if (!hasFileHeader) {
+        pixelOffset = tableStart + tableEntries * layout.paletteEntrySize;
+    }
+    if (pixelOffset < tableStart || pixelOffset > size) {
+        return DibStatus::conversionError;
+    }
+    const std::uint64_t roomForTable = (pixelOffset - tableStart) / layout.paletteEntrySize;
+    if (usableEntries > roomForTable) {
+        usableEntries = roomForTable;
+    }
+    if (isPalettised(layout.bitCount) && usableEntries == 0) {
+        return DibStatus::conversionError;
+    }
+    layout.palette = data + tableStart;
+    layout.paletteCount = static_cast<std::uint32_t>(usableEntries);
+    layout.bits = data + pixelOffset;
+    layout.bitsSize = size - static_cast<std::size_t>(pixelOffset);
+    return DibStatus::ok;
+}
+
+// Reads the headers and places the colour table and the pixel data inside the buffer.
+DibStatus parseLayout(const unsigned char* data, std::size_t size, DibLayout& layout,
+                      DibDetails& details) {
+    std::size_t dibStart = 0;
+    std::uint64_t pixelOffset = 0;
+    details.hasFileHeader = size >= 2 && data[0] == 'B' && data[1] == 'M';
+    if (details.hasFileHeader) {
+        if (size < kFileHeaderSize) {
+            return DibStatus::conversionError;
+        }
+        pixelOffset = readU32(data + 10);
+        dibStart = kFileHeaderSize;
+    }
+    if (size - dibStart < 4) {
+        return DibStatus::conversionError;
+    }
+    const std::uint32_t headerSize = readU32(data + dibStart);
+    details.headerSize = headerSize;
+    if (headerSize != kInfoHeaderSize && headerSize != kCoreHeaderSize) {
+        return DibStatus::unknownFormat;
+    }
+    if (size - dibStart < headerSize) {
+        return DibStatus::conversionError;
+    }
+    std::uint32_t coloursUsed = 0;
+    DibStatus status = readInfoHeader(data + dibStart, headerSize, layout, coloursUsed);
+    details.bitCount = layout.bitCount;
+    details.compression = layout.compression;
+    details.topDown = layout.topDown;
+    std::uint64_t tableStart = dibStart + headerSize;
+    if (status == DibStatus::ok) {
+        status = readMasks(data, size, tableStart, layout);
+    }
+    if (status == DibStatus::ok) {
+        status = placeTableAndPixels(data, size, details.hasFileHeader, pixelOffset, tableStart,
+                                     coloursUsed, layout);
+    }
+    return status;
+}
+
+std::uint64_t rowStride(const DibLayout& layout) {
+    return (static_cast<std::uint64_t>(layout.width) * layout.bitCount + 31) / 32 * 4;
+}
+
+// Refuses pictures larger than the pixel data could describe, before anything is allocated.
+bool fitsPixelData(const DibLayout& layout) {
+    const std::uint64_t rows = static_cast<std::uint64_t>(layout.height);
+    if (isRle(layout.compression)) {
+        const std::uint64_t pixels = static_cast<std::uint64_t>(layout.width) * rows;
+        return pixels / kMaxRlePixelsPerByte <= layout.bitsSize;
+    }
+    return rowStride(layout) <= layout.bitsSize / rows;
+}
+
+void putPaletteColour(const DibLayout& layout, std::uint32_t index, unsigned char* out) {
+    const unsigned char* entry = layout.palette + std::size_t{index} * layout.paletteEntrySize;
+    out[0] = entry[2];
+    out[1] = entry[1];
+    out[2] = entry[0];
+}
+
+// round(value * 255 / (2^bits - 1))
+unsigned char scaleChannel(std::uint32_t pixel, std::uint32_t mask) {
+    if (mask == 0) {
+        return 0;
+    }
+    const int shift = __builtin_ctz(mask);
+    const std::uint64_t maximum = mask >> shift;
+    const std::uint64_t value = (pixel & mask) >> shift;
+    return static_cast<unsigned char>((value * 510 + maximum) / (2 * maximum));
+}
+
+bool decodePalettisedRow(const DibLayout& layout, const unsigned char* row, unsigned char* out) {
+    const int bits = layout.bitCount;
+    const std::uint32_t indexMask = (1u << bits) - 1;
+    for (std::int64_t x = 0; x < layout.width; ++x) {
+        const std::uint64_t bitPos = static_cast<std::uint64_t>(x) * bits;
+        const int shift = 8 - bits - static_cast<int>(bitPos % 8);
+        const std::uint32_t index = (row[bitPos / 8] >> shift) & indexMask;
+        if (index >= layout.paletteCount) {
+            return false;
+        }
+        putPaletteColour(layout, index, out + 3 * x);
+    }
+    return true;
+}
+
+void decodeTrueColourRow(const DibLayout& layout, const unsigned char* row, unsigned char* out) {
+    for (std::int64_t x = 0; x < layout.width; ++x, out += 3) {
+        if (layout.bitCount == 24) {
+            const unsigned char* p = row + 3 * x;
+            out[0] = p[2];
+            out[1] = p[1];
+            out[2] = p[0];
+            continue;
+        }
+        const std::uint32_t pixel =
+            layout.bitCount == 16 ? readU16(row + 2 * x) : readU32(row + 4 * x);
+        for (int channel = 0; channel < 3; ++channel) {
+            out[channel] = scaleChannel(pixel, layout.masks[channel]);
+        }
+    }
+}
+
+bool decodeUncompressed(const DibLayout& layout, unsigned char* pixels) {
+    const std::uint64_t stride = rowStride(layout);
+    const std::size_t outStride = static_cast<std::size_t>(layout.width) * 3;
+    for (std::int64_t row = 0; row < layout.height; ++row) {
+        const unsigned char* in = layout.bits + row * stride;
+        const std::int64_t outRow = layout.topDown ? layout.height - 1 - row : row;
+        unsigned char* out = pixels + outRow * outStride;
+        if (isPalettised(layout.bitCount)) {
+            if (!decodePalettisedRow(layout, in, out)) {
+                return false;
+            }
+        } else {
+            decodeTrueColourRow(layout, in, out);
+        }
+    }
+    return true;
+}
+
+// Writes count pixels at the cursor: RLE8 takes one index per byte, RLE4 two per byte (high
+// nibble first). A run repeats its one byte; an absolute run reads count indices from source.
+bool writeRlePixels(const DibLayout& layout, std::int64_t x, std::int64_t y, std::uint32_t count,
+                    const unsigned char* source, bool repeat, unsigned char* pixels) {
+    if (y >= layout.height || count > layout.width - x) {
+        return false;
+    }
+    unsigned char* out = pixels + (y * layout.width + x) * 3;
+    for (std::uint32_t i = 0; i < count; ++i, out += 3) {
+        std::uint32_t index = 0;
+        if (layout.compression == kCompressionRle8) {
+            index = repeat ? source[0] : source[i];
+        } else {
+            const unsigned char byte = repeat ? source[0] : source[i / 2];
+            index = (i % 2 == 0) ? (byte >> 4) : (byte & 0x0F);
+        }
+        if (index >= layout.paletteCount) {
+            return false;
+        }
+        putPaletteColour(layout, index, out);
+    }
+    return true;
+}
+
+// Pixels that the codes skip (end of line, delta, early end of the picture) keep colour 0.
+bool decodeRle(const DibLayout& layout, unsigned char* pixels) {
+    const std::size_t pixelCount = static_cast<std::size_t>(layout.width * layout.height);
+    for (std::size_t i = 0; i < pixelCount; ++i) {
+        putPaletteColour(layout, 0, pixels + 3 * i);
+    }
+    const unsigned char* data = layout.bits;
+    const std::size_t size = layout.bitsSize;
+    std::int64_t x = 0;
+    std::int64_t y = 0;
+    std::size_t pos = 0;
+    for (;;) {
+        if (size - pos < 2) {
+            // Data that ends without the end-of-picture code is whole only after the last row.
+            return y >= layout.height;
+        }
+        const std::uint32_t count = data[pos];
+        const std::uint32_t value = data[pos + 1];
+        pos += 2;
+        if (count > 0) {
+            if (!writeRlePixels(layout, x, y, count, data + pos - 1, true, pixels)) {
+                return false;
+            }
+            x += count;
+        } else if (value == 0) { // end of line
+            x = 0;
+            ++y;
+        } else if (value == 1) { // end of picture
+            return true;
+        } else if (value == 2) { // delta: move right and up
+            if (size - pos < 2) {
+                return false;
+            }
+            x += data[pos];
+            y += data[pos + 1];
+            pos += 2;
+            if (x > layout.width || y > layout.height) {
+                return false;
+            }
+        } else { // absolute run of `value` pixels, padded to a 16-bit boundary
+            const std::size_t bytes =
+                layout.compression == kCompressionRle8 ? value : (value + 1) / 2;
+            if (size - pos < bytes ||
+                !writeRlePixels(layout, x, y, value, data + pos, false, pixels)) {
+                return false;
+            }
+            x += value;
+            pos += bytes + (bytes % 2);
+            if (pos > size) {
+                pos = size; // a missing pad byte at the very end
+            }
+        }
+    }
+}
+
+DibStatus decodeLayout(const DibLayout& layout, DibImage** image) {
+    if (!fitsPixelData(layout)) {
+        return DibStatus::conversionError;
+    }
+    const std::uint64_t pixelCount = static_cast<std::uint64_t>(layout.width * layout.height);
+    if (pixelCount > SIZE_MAX / 3) {
+        return DibStatus::outOfMemory;
+    }
+    const std::size_t pixelBytes = static_cast<std::size_t>(pixelCount) * 3;
+    auto* record = static_cast<DibImage*>(g_allocate(sizeof(DibImage)));
+    auto* pixels = static_cast<unsigned char*>(record ? g_allocate(pixelBytes) : nullptr);
+    if (pixels == nullptr) {
+        std::free(record);
+        return DibStatus::outOfMemory;
+    }
+    if (!(isRle(layout.compression) ? decodeRle(layout, pixels)
+                                    : decodeUncompressed(layout, pixels))) {
+        std::free(pixels);
+        std::free(record);
+        return DibStatus::conversionError;
+    }
+    record->width = static_cast<std::int32_t>(layout.width);
+    record->height = static_cast<std::int32_t>(layout.height);
+    record->pixels = pixels;
+    *image = record;
+    return DibStatus::ok;
+}
+
+enum class ReadResult { ok, openFailed, outOfMemory };
+
+// The whole file in one block. An empty file or anything but a regular file counts as one
+// that cannot be opened, as does a read error.
+ReadResult readWholeFile(const char* path, unsigned char** data, std::size_t* size) {
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return ReadResult::openFailed;
+    }
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0) {
+        close(fd);
+        return ReadResult::openFailed;
+    }
+    const std::size_t expected = static_cast<std::size_t>(info.st_size);
+    auto* buffer = static_cast<unsigned char*>(g_allocate(expected));
+    if (buffer == nullptr) {
+        close(fd);
+        return ReadResult::outOfMemory;
+    }
+    std::size_t got = 0;
+    while (got < expected) {
+        const ssize_t n = read(fd, buffer + got, expected - got);
+        if (n < 0) {
+            close(fd);
+            std::free(buffer);
+            return ReadResult::openFailed;
+        }
+        if (n == 0) {
+            break; // the file shrank since fstat: decode what is there
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    close(fd);
+    if (got == 0) {
+        std::free(buffer);
+        return ReadResult::openFailed;
+    }
+    *data = buffer;
+    *size = got;
+    return ReadResult::ok;
+}
+
+void showError(const char* text) {
+    MessageBoxA(GetFocus(), text, kCaption, MB_OK);
+}
+
+} // namespace
+
+DibStatus decodeDib(const unsigned char* data, std::size_t size, DibImage** image,
+                    DibDetails* details) {
+    *image = nullptr;
+    DibDetails scratch{};
+    DibDetails& info = details ? *details : scratch;
+    info = DibDetails{};
+    if (data == nullptr) {
+        return DibStatus::conversionError;
+    }
+    DibLayout layout{};
+    const DibStatus status = parseLayout(data, size, layout, info);
+    if (status != DibStatus::ok) {
+        return status;
+    }
+    return decodeLayout(layout, image);
+}
+
+const char* dibStatusText(DibStatus status) {
+    switch (status) {
+    case DibStatus::ok:
+        return "";
+    case DibStatus::unknownFormat:
+        return "Unknown DIB file format.";
+    case DibStatus::outOfMemory:
+        return "Out of memory.";
+    case DibStatus::conversionError:
+        break;
+    }
+    return "Image file conversion error.";
+}
+
+DibImage* loadDibImage(const char* path) {
+    return loadDibImageWithDetails(path, nullptr);
+}
+
+DibImage* loadDibImageWithDetails(const char* path, DibDetails* details) {
+    if (details != nullptr) {
+        *details = DibDetails{};
+    }
+    const char* shownPath = path ? path : "";
+    unsigned char* data = nullptr;
+    std::size_t size = 0;
+    const ReadResult read = path ? readWholeFile(path, &data, &size) : ReadResult::openFailed;
+    if (read == ReadResult::openFailed) {
+        const std::string text = std::string("Failed to open DIB file ") + shownPath + ".\n";
+        showError(text.c_str());
+        return nullptr;
+    }
+    if (read == ReadResult::outOfMemory) {
+        showError(dibStatusText(DibStatus::outOfMemory));
+        return nullptr;
+    }
+    DibImage* image = nullptr;
+    const DibStatus status = decodeDib(data, size, &image, details);
+    std::free(data);
+    if (status != DibStatus::ok) {
+        showError(dibStatusText(status));
+        return nullptr;
+    }
+    return image;
+}
+
+void freeDibImage(DibImage* image) {
+    if (image == nullptr) {
+        return;
+    }
+    std::free(image->pixels);
+    std::free(image);
+}
+
+void setDibAllocator(DibAllocator allocate) {
+    g_allocate = allocate ? allocate : std::malloc;
+}
