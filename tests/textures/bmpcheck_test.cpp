@@ -1,0 +1,137 @@
+// bmpcheck run as a user runs it: its lines, its exit status, its PPM output.
+#include "tests/textures/dib_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace dibtest;
+
+namespace {
+
+struct ToolRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string asText(const Bytes& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
+
+ToolRun runBmpcheck(const std::vector<std::string>& args) {
+    const std::string prefix = ::testing::TempDir() + "bmpcheck_" + std::to_string(getpid());
+    std::string command = std::string("'") + BMPCHECK_PATH + "'";
+    for (const std::string& arg : args) {
+        command += " '" + arg + "'";
+    }
+    command += " >'" + prefix + ".out' 2>'" + prefix + ".err'";
+    ToolRun run;
+    const int raw = std::system(command.c_str());
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.out = asText(readFileBytes(prefix + ".out"));
+    run.err = asText(readFileBytes(prefix + ".err"));
+    return run;
+}
+
+Bytes picture24(int width, int height) {
+    BmpFields f;
+    f.width = width;
+    f.height = height;
+    const int stride = (width * 3 + 3) / 4 * 4;
+    f.pixelData.assign(static_cast<std::size_t>(stride) * std::abs(height), 0x40);
+    return makeBmp(f);
+}
+
+TEST(Bmpcheck, PrintsTheSizeOfEachAcceptedFile) {
+    const std::string a = writeTempFile("ok4x2.bmp", picture24(4, 2));
+    const std::string b = writeTempFile("ok8x1.bmp", picture24(8, 1));
+    const ToolRun run = runBmpcheck({a, b});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, a + ": 4x2\n" + b + ": 8x1\n");
+    EXPECT_EQ(run.err, "");
+}
+
+TEST(Bmpcheck, WarnsAboutOddWidthsAndTopDownFiles) {
+    const std::string odd = writeTempFile("odd.bmp", picture24(5, 2));
+    const std::string topDown = writeTempFile("topdown.bmp", picture24(4, -2));
+    const std::string both = writeTempFile("both.bmp", picture24(3, -1));
+    const ToolRun run = runBmpcheck({odd, topDown, both});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, odd + ": 5x2, warning: width not a multiple of 4\n" + topDown +
+                           ": 4x2, warning: stored top-down\n" + both +
+                           ": 3x1, warning: width not a multiple of 4, warning: stored top-down\n");
+}
+
+TEST(Bmpcheck, RejectedFilesGetTheLoadersTextAndExitStatus1) {
+    const std::string good = writeTempFile("good.bmp", picture24(4, 1));
+    Bytes v4 = picture24(4, 1);
+    putU32(v4, 14, 108);
+    const std::string unknown = writeTempFile("v4.bmp", v4);
+    Bytes cut = picture24(4, 1);
+    cut.pop_back();
+    const std::string truncated = writeTempFile("cut.bmp", cut);
+    const std::string missing = ::testing::TempDir() + "no_such_picture.bmp";
+    const ToolRun run = runBmpcheck({good, unknown, truncated, missing});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, good + ": 4x1\n" + unknown + ": rejected: Unknown DIB file format.\n" +
+                           truncated + ": rejected: Image file conversion error.\n" + missing +
+                           ": rejected: Failed to open DIB file " + missing + ".\n");
+    // The loader's message boxes, one per rejected file, on standard error.
+    EXPECT_EQ(run.err, "Error: Unknown DIB file format.\nError: Image file conversion error.\n"
+                       "Error: Failed to open DIB file " +
+                           missing + ".\n");
+}
+
+TEST(Bmpcheck, WritesThePictureAsPpmTopRowFirst) {
+    BmpFields f; // bottom row red, green; top row blue, white
+    f.width = 2;
+    f.height = 2;
+    f.pixelData = {0x00, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0x00, 0x00,
+                   0xFF, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0x00, 0x00};
+    const std::string in = writeTempFile("ppm_in.bmp", makeBmp(f));
+    const std::string out =
+        ::testing::TempDir() + "bmpcheck_out_" + std::to_string(getpid()) + ".ppm";
+    const ToolRun run = runBmpcheck({"--ppm", out, in});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, in + ": 2x2, warning: width not a multiple of 4\n");
+    const std::string expected = std::string("P6\n2 2\n255\n") +
+                                 std::string("\x00\x00\xFF\xFF\xFF\xFF", 6) +
+                                 std::string("\xFF\x00\x00\x00\xFF\x00", 6);
+    EXPECT_EQ(asText(readFileBytes(out)), expected);
+    std::remove(out.c_str());
+}
+
+TEST(Bmpcheck, WritesNoPpmForARejectedFile) {
+    const std::string out =
+        ::testing::TempDir() + "bmpcheck_none_" + std::to_string(getpid()) + ".ppm";
+    std::remove(out.c_str());
+    const std::string missing = ::testing::TempDir() + "no_such_picture.bmp";
+    const ToolRun run = runBmpcheck({"--ppm", out, missing});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(access(out.c_str(), F_OK), -1);
+}
+
+TEST(Bmpcheck, UsageErrorsExitWithStatus2) {
+    const std::string good = writeTempFile("usage.bmp", picture24(4, 1));
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"--ppm"},
+        {"--ppm", "out.ppm"},
+        {"--ppm", "out.ppm", good, good},
+        {"--frobnicate", good},
+    };
+    for (const auto& args : cases) {
+        const ToolRun run = runBmpcheck(args);
+        EXPECT_EQ(run.status, 2) << args.size() << " arguments";
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find("usage: bmpcheck"), std::string::npos);
+    }
+}
+
+} // namespace
