@@ -28,6 +28,10 @@ std::string describe(const Rgb& colour) {
            std::to_string(colour.b) + ")";
 }
 
+void PrintTo(const Rgb& colour, std::ostream* out) {
+    *out << describe(colour);
+}
+
 // ---- Test images -----------------------------------------------------------------------------
 
 namespace {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,8 @@ bool operator==(const Rgb& a, const Rgb& b);
 bool operator!=(const Rgb& a, const Rgb& b);
 // Each channel within `tolerance` of the other's.
 bool near(const Rgb& a, const Rgb& b, int tolerance);
-std::string describe(const Rgb& colour); // "(r, g, b)"
+std::string describe(const Rgb& colour);            // "(r, g, b)"
+void PrintTo(const Rgb& colour, std::ostream* out); // for GoogleTest's messages
 
 // ---- Test images -----------------------------------------------------------------------------
 // The colour of pixel (x, y) of an image, y counted from the bottom row.

@@ -158,6 +158,19 @@ int quadrantOf(double s, double t) {
     return (s >= 0.5 ? 1 : 0) + (t >= 0.5 ? 2 : 0);
 }
 
+namespace {
+// Linear filtering blends the texels on either side of a quadrant's edge; a point closer than
+// this to the middle of the image (in texture coordinates) may show a mixture.
+constexpr double kBlendMargin = 1.5 / rig::kTestImageSize;
+
+std::optional<int> clearQuadrantOf(double s, double t) {
+    if (std::abs(s - 0.5) < kBlendMargin || std::abs(t - 0.5) < kBlendMargin) {
+        return std::nullopt;
+    }
+    return quadrantOf(s, t);
+}
+} // namespace
+
 std::optional<double> hitSphere(Vec3 origin, Vec3 direction, Vec3 centre, double radius) {
     const Vec3 toCentre = centre - origin;
     const double along = dot(toCentre, direction);
@@ -172,14 +185,39 @@ std::optional<double> hitSphere(Vec3 origin, Vec3 direction, Vec3 centre, double
     return distance;
 }
 
+namespace {
+// The spheres and cubes of one tick, worked out once: the comparisons ask for every pixel.
+struct Layout {
+    std::uint32_t tick;
+    Vec3 spheres[2];
+    Vec3 cubes[2][6];
+};
+
+const Layout& layoutAt(std::uint32_t tick) {
+    static Layout layout{};
+    static bool filled = false;
+    if (!filled || layout.tick != tick) {
+        layout.tick = tick;
+        for (int sphere = 0; sphere < 2; ++sphere) {
+            layout.spheres[sphere] = sphereCentre(sphere, tick);
+            for (int cube = 0; cube < 6; ++cube) {
+                layout.cubes[sphere][cube] = cubeCentre(sphere, cube, tick);
+            }
+        }
+        filled = true;
+    }
+    return layout;
+}
+} // namespace
+
 bool hitsSphereOrCube(Vec3 origin, Vec3 direction, std::uint32_t tick, double margin) {
+    const Layout& layout = layoutAt(tick);
     for (int sphere = 0; sphere < 2; ++sphere) {
-        if (hitSphere(origin, direction, sphereCentre(sphere, tick), kSphereRadius + margin)) {
+        if (hitSphere(origin, direction, layout.spheres[sphere], kSphereRadius + margin)) {
             return true;
         }
-        for (int cube = 0; cube < 6; ++cube) {
-            if (hitSphere(origin, direction, cubeCentre(sphere, cube, tick),
-                          kCubeBoundingRadius + margin)) {
+        for (const Vec3& cube : layout.cubes[sphere]) {
+            if (hitSphere(origin, direction, cube, kCubeBoundingRadius + margin)) {
                 return true;
             }
         }
@@ -187,18 +225,106 @@ bool hitsSphereOrCube(Vec3 origin, Vec3 direction, std::uint32_t tick, double ma
     return false;
 }
 
-std::optional<rig::Rgb> codedBackground(Vec3 origin, Vec3 direction, std::uint32_t tick) {
+std::optional<rig::Rgb> codedSkybox(Vec3 direction, int whiteSurface) {
+    const SkyboxHit hit = skyboxHit(direction);
+    if (whiteSurface == hit.face) {
+        return rig::Rgb{255, 255, 255};
+    }
+    const std::optional<int> quadrant = clearQuadrantOf(hit.s, hit.t);
+    if (!quadrant) {
+        return std::nullopt;
+    }
+    return rig::skyboxCode(hit.face, *quadrant);
+}
+
+std::optional<rig::Rgb> codedBackground(Vec3 origin, Vec3 direction, std::uint32_t tick,
+                                        int whiteSurface) {
+    const rig::Rgb white{255, 255, 255};
     if (hitsSphereOrCube(origin, direction, tick, 0.3)) {
         return std::nullopt;
     }
     if (direction.z < 0.0) {
         const Vec3 onFloor = ((-10.0 - origin.z) / direction.z) * direction + origin;
         if (std::abs(onFloor.x) <= 40.0 && std::abs(onFloor.y) <= 40.0) {
-            return rig::floorCode(quadrantOf((onFloor.x + 40.0) / 80.0, (onFloor.y + 40.0) / 80.0));
+            const std::optional<int> quadrant =
+                clearQuadrantOf((onFloor.x + 40.0) / 80.0, (onFloor.y + 40.0) / 80.0);
+            if (whiteSurface == 6) {
+                return white;
+            }
+            if (!quadrant) {
+                return std::nullopt;
+            }
+            return rig::floorCode(*quadrant);
         }
     }
-    const SkyboxHit hit = skyboxHit(direction);
-    return rig::skyboxCode(hit.face, quadrantOf(hit.s, hit.t));
+    return codedSkybox(direction, whiteSurface);
+}
+
+// ---- The spheres -----------------------------------------------------------------------------
+
+const rig::Rgb kSphereTints[2] = {{255, 255, 150}, {150, 255, 255}};
+
+rig::Rgb tinted(rig::Rgb colour, int sphere) {
+    const rig::Rgb tint = kSphereTints[sphere];
+    auto times = [](int a, int b) { return static_cast<std::uint8_t>((a * b + 127) / 255); };
+    return {times(colour.r, tint.r), times(colour.g, tint.g), times(colour.b, tint.b)};
+}
+
+std::optional<int> sphereSeen(Vec3 origin, Vec3 direction, std::uint32_t tick) {
+    const Layout& layout = layoutAt(tick);
+    for (const auto& ring : layout.cubes) {
+        for (const Vec3& cube : ring) {
+            if (hitSphere(origin, direction, cube, kCubeBoundingRadius + 0.3)) {
+                return std::nullopt;
+            }
+        }
+    }
+    for (int sphere = 0; sphere < 2; ++sphere) {
+        const std::optional<double> inside =
+            hitSphere(origin, direction, layout.spheres[sphere], kSphereRadius - 0.5);
+        const std::optional<double> other =
+            hitSphere(origin, direction, layout.spheres[1 - sphere], kSphereRadius + 0.3);
+        if (inside && (!other || *inside < *other)) {
+            return sphere;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<rig::Rgb> codedReflection(Vec3 origin, Vec3 direction, std::uint32_t tick,
+                                        double degrees) {
+    const std::optional<int> sphere = sphereSeen(origin, direction, tick);
+    if (!sphere) {
+        return std::nullopt;
+    }
+    const Vec3 centre = layoutAt(tick).spheres[*sphere];
+    const double distance = *hitSphere(origin, direction, centre, kSphereRadius);
+    const Vec3 normal = normalised(distance * direction + origin - centre);
+    // Near the outline the facets of the drawn sphere turn the reflection too far from that of
+    // a true sphere.
+    if (dot(normal, direction) > -0.35) {
+        return std::nullopt;
+    }
+    const Vec3 mirrored = direction - (2.0 * dot(direction, normal)) * normal;
+    // The cube map holds the scene seen from the sphere's centre: the skybox around it, the
+    // floor, the cubes and the other sphere, which are left out here.
+    const RayColour surroundings = [tick](Vec3 from, Vec3 along) -> std::optional<rig::Rgb> {
+        if (hitsSphereOrCube(from, along, tick, 0.6)) {
+            return std::nullopt;
+        }
+        if (along.z < 0.0) {
+            const Vec3 onFloor = ((-10.0 - from.z) / along.z) * along + from;
+            if (std::abs(onFloor.x) <= 41.0 && std::abs(onFloor.y) <= 41.0) {
+                return std::nullopt;
+            }
+        }
+        return codedSkybox(along);
+    };
+    const std::optional<rig::Rgb> seen = stable(surroundings, centre, mirrored, degrees);
+    if (!seen) {
+        return std::nullopt;
+    }
+    return tinted(*seen, *sphere);
 }
 
 std::optional<rig::Rgb> stable(const RayColour& colour, Vec3 origin, Vec3 direction,
@@ -227,6 +353,9 @@ compare(const rig::Picture& picture, const Camera& camera,
     Comparison result;
     for (int py = 0; py < camera.height; py += step) {
         for (int px = 0; px < camera.width; px += step) {
+            if (camera.isCovered(px, py)) {
+                continue;
+            }
             const std::optional<rig::Rgb> want = expected(px, py, camera.pixelDirection(px, py));
             if (!want) {
                 continue;

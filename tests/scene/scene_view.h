@@ -45,6 +45,13 @@ struct Camera {
     double verticalFov;
     int width;
     int height;
+    // Window pixels [x0, x1) x [y0, y1) that something else covers: not judged.
+    struct Rect {
+        int x0, y0, x1, y1;
+    } covered{0, 0, 0, 0};
+    bool isCovered(int px, int py) const {
+        return px >= covered.x0 && px < covered.x1 && py >= covered.y0 && py < covered.y1;
+    }
     // The direction through the centre of pixel (px, py), py counted from the bottom.
     Vec3 pixelDirection(int px, int py) const;
     // The window position of a scene point; empty when it lies behind the eye.
@@ -64,9 +71,27 @@ SkyboxHit skyboxHit(Vec3 direction);
 // The quadrant (0 lower left, 1 lower right, 2 upper left, 3 upper right) of an image point.
 int quadrantOf(double s, double t);
 
+// The coded skybox seen from its centre; nothing where two quadrants may blend.
+std::optional<rig::Rgb> codedSkybox(Vec3 direction, int whiteSurface = -1);
 // The scene as the main view sees it with the coded images and the clock at `tick`: the colour
-// along a ray, or nothing where a sphere or a cube (with a margin) lies on it.
-std::optional<rig::Rgb> codedBackground(Vec3 origin, Vec3 direction, std::uint32_t tick);
+// along a ray, or nothing where a sphere or a cube (with a margin) lies on it, or where the
+// image may show a blend of two quadrants. `whiteSurface` (a skybox face 0..5, or 6 for the
+// floor) is a surface whose image is missing, so that it shows white.
+std::optional<rig::Rgb> codedBackground(Vec3 origin, Vec3 direction, std::uint32_t tick,
+                                        int whiteSurface = -1);
+
+// ---- The spheres -----------------------------------------------------------------------------
+extern const rig::Rgb kSphereTints[2];
+// A colour as seen on sphere `sphere`: multiplied by its tint.
+rig::Rgb tinted(rig::Rgb colour, int sphere);
+// The sphere that a ray meets well inside its outline with nothing in front of it, if any.
+std::optional<int> sphereSeen(Vec3 origin, Vec3 direction, std::uint32_t tick);
+// What that sphere reflects along the ray with the coded images: the scene around it seen from
+// its centre in the mirrored direction, in scene axes, under its tint. Nothing where the
+// mirrored direction meets the floor, a cube or the other sphere, or lies within `degrees` of an
+// edge in the picture of the skybox, or where the ray meets the sphere at a glancing angle.
+std::optional<rig::Rgb> codedReflection(Vec3 origin, Vec3 direction, std::uint32_t tick,
+                                        double degrees);
 
 // Colour of a ray, or nothing; `stable` keeps only rays whose neighbours within `degrees`
 // agree, so a pixel near an edge of the expected picture is not judged.

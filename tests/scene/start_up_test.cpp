@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -35,6 +36,10 @@ const ExtensionCase kExtensionCases[] = {
     {"OtherCase", "gl_arb_texture_cube_map", false},
     {"Empty", "", false},
 };
+
+void PrintTo(const ExtensionCase& c, std::ostream* out) {
+    *out << '"' << c.extensions << '"';
+}
 
 class ExtensionStringTest : public testing::TestWithParam<ExtensionCase> {};
 
