@@ -81,17 +81,8 @@ TEST_F(FrameTest, TheBackgroundShowsItsImagesTurnedWithTheScene) {
         renderFrames(c.tick, 1);
         const rig::Picture picture = rig::readBackBuffer();
         const view::Camera camera = mainViewHere(c.tick, c.width, c.height);
-        const view::RayColour background = [&c](view::Vec3 origin, view::Vec3 direction) {
-            return view::codedBackground(origin, direction, c.tick);
-        };
-        const view::Comparison result = view::compare(
-            picture, camera,
-            [&](int, int, view::Vec3 direction) {
-                return view::stable(background, camera.eye, direction, 0.6);
-            },
-            6, 2);
-        EXPECT_EQ(result.wrong, 0)
-            << result.wrong << " of " << result.judged << " wrong, first " << result.firstWrong;
+        const view::Comparison result = view::compareBackground(picture, camera, c.tick);
+        EXPECT_EQ(result.wrong, 0) << view::describe(result);
         EXPECT_GT(result.judged, picture.width * picture.height / 4 / 3);
         if (result.wrong != 0) {
             rig::savePicture(picture, "background_" + std::to_string(c.tick) + ".bmp");
@@ -145,24 +136,11 @@ TEST_F(FrameTest, AfterASwitchTheFrameDrawsItsImagesAgain) {
         renderFrames(tick, 3);
         const rig::Picture picture = rig::readBackBuffer();
         const view::Camera camera = mainViewHere(tick, 640, 480);
-        const view::RayColour background = [tick](view::Vec3 origin, view::Vec3 direction) {
-            return view::codedBackground(origin, direction, tick);
-        };
-        const view::Comparison backgroundResult = view::compare(
-            picture, camera,
-            [&](int, int, view::Vec3 direction) {
-                return view::stable(background, camera.eye, direction, 0.6);
-            },
-            6, 2);
-        EXPECT_EQ(backgroundResult.wrong, 0) << backgroundResult.firstWrong;
+        const view::Comparison backgroundResult = view::compareBackground(picture, camera, tick);
+        EXPECT_EQ(backgroundResult.wrong, 0) << view::describe(backgroundResult);
         EXPECT_GT(backgroundResult.judged, 640 * 480 / 4 / 3);
-        const view::Comparison reflectionResult = view::compare(
-            picture, camera,
-            [&](int, int, view::Vec3 direction) {
-                return view::codedReflection(camera.eye, direction, tick, 4.0);
-            },
-            4);
-        EXPECT_EQ(reflectionResult.wrong, 0) << reflectionResult.firstWrong;
+        const view::Comparison reflectionResult = view::compareReflections(picture, camera, tick);
+        EXPECT_EQ(reflectionResult.wrong, 0) << view::describe(reflectionResult);
         EXPECT_GT(reflectionResult.judged, 300);
     }
 }

@@ -375,4 +375,28 @@ compare(const rig::Picture& picture, const Camera& camera,
     return result;
 }
 
+Comparison compareBackground(const rig::Picture& picture, const Camera& camera, std::uint32_t tick,
+                             int whiteSurface) {
+    const RayColour background = [tick, whiteSurface](Vec3 origin, Vec3 direction) {
+        return codedBackground(origin, direction, tick, whiteSurface);
+    };
+    return compare(
+        picture, camera,
+        [&](int, int, Vec3 direction) { return stable(background, camera.eye, direction, 0.6); }, 6,
+        2);
+}
+
+Comparison compareReflections(const rig::Picture& picture, const Camera& camera,
+                              std::uint32_t tick) {
+    return compare(
+        picture, camera,
+        [&](int, int, Vec3 direction) { return codedReflection(camera.eye, direction, tick, 4.0); },
+        4);
+}
+
+std::string describe(const Comparison& result) {
+    return std::to_string(result.wrong) + " of " + std::to_string(result.judged) + " pixels wrong" +
+           (result.wrong != 0 ? ", first " + result.firstWrong : "");
+}
+
 } // namespace view

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 
 namespace view {
 
@@ -116,5 +117,16 @@ Comparison
 compare(const rig::Picture& picture, const Camera& camera,
         const std::function<std::optional<rig::Rgb>(int px, int py, Vec3 direction)>& expected,
         int tolerance, int step = 1);
+
+// The main view's background with the coded images (see codedBackground), every second pixel,
+// judged where it is clear of edges by 0.6 degrees, within 6 per channel.
+Comparison compareBackground(const rig::Picture& picture, const Camera& camera, std::uint32_t tick,
+                             int whiteSurface = -1);
+// The spheres' reflections with the coded images (see codedReflection), judged where they are
+// clear of edges by 4 degrees, within 4 per channel.
+Comparison compareReflections(const rig::Picture& picture, const Camera& camera,
+                              std::uint32_t tick);
+// For a test's failure message.
+std::string describe(const Comparison& result);
 
 } // namespace view

@@ -64,8 +64,7 @@ class SkyboxTest : public testing::Test {
                 return view::stable(skybox, camera.eye, direction, 0.6);
             },
             6);
-        EXPECT_EQ(result.wrong, 0)
-            << result.wrong << " of " << result.judged << " wrong, first " << result.firstWrong;
+        EXPECT_EQ(result.wrong, 0) << view::describe(result);
         EXPECT_GT(result.judged, kViewSize * kViewSize / 2);
         if (result.wrong != 0) {
             rig::savePicture(picture, std::string("skybox ") + name + ".bmp");
@@ -129,17 +128,8 @@ TEST_F(SkyboxTest, AMissingImageLeavesOnlyItsSurfaceWhite) {
         renderScene();
         const rig::Picture picture = rig::readBackBuffer();
         const view::Camera camera = mainViewHere(0, 800, 600);
-        const view::RayColour background = [&missing](view::Vec3 origin, view::Vec3 direction) {
-            return view::codedBackground(origin, direction, 0, missing.file);
-        };
-        const view::Comparison result = view::compare(
-            picture, camera,
-            [&](int, int, view::Vec3 direction) {
-                return view::stable(background, camera.eye, direction, 0.6);
-            },
-            6, 2);
-        EXPECT_EQ(result.wrong, 0)
-            << result.wrong << " of " << result.judged << " wrong, first " << result.firstWrong;
+        const view::Comparison result = view::compareBackground(picture, camera, 0, missing.file);
+        EXPECT_EQ(result.wrong, 0) << view::describe(result);
         rig::closeWindow();
     }
 }

@@ -97,14 +97,8 @@ TEST_F(SpheresTest, TheReflectionStaysFixedToTheSceneWhileItSpins) {
         ASSERT_TRUE(rig::openWindow(800, 600, tick));
         const rig::Picture picture = frameAt(tick);
         const view::Camera camera = mainViewHere(tick, 800, 600);
-        const view::Comparison result = view::compare(
-            picture, camera,
-            [&](int, int, view::Vec3 direction) {
-                return view::codedReflection(camera.eye, direction, tick, 4.0);
-            },
-            4);
-        EXPECT_EQ(result.wrong, 0)
-            << result.wrong << " of " << result.judged << " wrong, first " << result.firstWrong;
+        const view::Comparison result = view::compareReflections(picture, camera, tick);
+        EXPECT_EQ(result.wrong, 0) << view::describe(result);
         EXPECT_GT(result.judged, 300);
         if (result.wrong != 0 || std::getenv("ENVMAP_SAVE_PICTURES") != nullptr) {
             rig::savePicture(picture, "reflection_" + std::to_string(tick) + ".bmp");
