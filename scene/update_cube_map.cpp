@@ -56,7 +56,12 @@ void popInverseFaceView() {
 
 // One face view seen from sphere `index`: everything but that sphere itself.
 void renderFace(int face, int index) {
+    // glClear ignores the viewport: without the scissor box each face's depth clear would clear
+    // the whole window, which a software rasteriser pays for in full. The test is on for the
+    // clear alone; llvmpipe (Mesa 22.3) drops copies into cube faces made with it on.
+    glEnable(GL_SCISSOR_TEST);
     glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
     glLoadIdentity();
     setFaceView(face);
     // The skybox goes in before the eye moves to the sphere, so it stays centred on the eye.
@@ -97,6 +102,7 @@ void updateCubeMap(std::uint32_t cubeMap, int index) {
     }
 
     glViewport(0, 0, CUBE_FACE_SIZE, CUBE_FACE_SIZE);
+    glScissor(0, 0, CUBE_FACE_SIZE, CUBE_FACE_SIZE);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     gluPerspective(90.0, 1.0, 1.0, 500.0);
