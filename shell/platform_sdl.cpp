@@ -225,8 +225,19 @@ WPARAM virtualKeyFor(const SDL_Keysym& key) {
     }
 }
 
+// For a moment after a display-mode change SDL holds the new window's focus back and names no
+// window in key events. SDL only hears keys sent to its own windows, and there is one at a
+// time, so such a key is that window's: dropping it would lose a key that stays held down.
+HWND keyWindowFor(Uint32 sdlId) {
+    const HWND window = windowForSdlId(sdlId);
+    if (window == nullptr && sdlId == 0 && g_windows.size() == 1) {
+        return g_windows.front();
+    }
+    return window;
+}
+
 void translateKey(const SDL_KeyboardEvent& key) {
-    const HWND window = windowForSdlId(key.windowID);
+    const HWND window = keyWindowFor(key.windowID);
     const WPARAM virtualKey = virtualKeyFor(key.keysym);
     if (window == nullptr || virtualKey == 0) {
         return;
