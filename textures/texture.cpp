@@ -5,6 +5,8 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <cstdlib>
+
 Texture::Texture() : handle(0), width(0), height(0) {}
 
 Texture::~Texture() {
@@ -43,6 +45,63 @@ void Texture::forget() {
     handle = 0;
 }
 
+namespace {
+
+// The power of two that GLU's mipmap builder scales a side to: the nearest one, ties upward.
+int nearestPowerOfTwo(int value) {
+    int power = 1;
+    while (value > 1) {
+        if (value == 3) {
+            return power * 4;
+        }
+        value >>= 1;
+        power *= 2;
+    }
+    return power;
+}
+
+bool isPowerOfTwo(int value) {
+    return value > 0 && (value & (value - 1)) == 0;
+}
+
+// The loader packs rows tightly; GL's default row alignment of 4 only matches that when
+// 3 * width is a multiple of 4, so other widths are read byte-aligned.
+void uploadWithMipmaps(int width, int height, const unsigned char* pixels) {
+    const bool packed = (width % 4) == 0;
+    if (!packed) {
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    }
+    gluBuild2DMipmaps(GL_TEXTURE_2D, 3, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels);
+    if (!packed) {
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    }
+}
+
+// GLU's mipmap builder, when it rescales a picture that is not a power of two on a side
+// itself, leaves the top row of the base level black. gluScaleImage does the same scaling
+// correctly, so such pictures are scaled first and handed over at power-of-two size.
+void uploadScaledWithMipmaps(int width, int height, const unsigned char* pixels) {
+    const int scaledWidth = nearestPowerOfTwo(width);
+    const int scaledHeight = nearestPowerOfTwo(height);
+    auto* scaled = static_cast<unsigned char*>(
+        std::malloc(static_cast<std::size_t>(scaledWidth) * scaledHeight * 3));
+    if (scaled == nullptr) {
+        uploadWithMipmaps(width, height, pixels);
+        return;
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    gluScaleImage(GL_RGB, width, height, GL_UNSIGNED_BYTE, pixels, scaledWidth, scaledHeight,
+                  GL_UNSIGNED_BYTE, scaled);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    gluBuild2DMipmaps(GL_TEXTURE_2D, 3, scaledWidth, scaledHeight, GL_RGB, GL_UNSIGNED_BYTE,
+                      scaled);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    std::free(scaled);
+}
+
+} // namespace
+
 bool Texture::loadBMP(const char* path) {
     create();
     DibImage* image = loadDibImage(path);
@@ -51,15 +110,10 @@ bool Texture::loadBMP(const char* path) {
     }
     width = image->width;
     height = image->height;
-    // The loader packs rows tightly; GL's default row alignment of 4 only matches that when
-    // 3 * width is a multiple of 4, so other widths are uploaded byte-aligned.
-    const bool packed = (width % 4) == 0;
-    if (!packed) {
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    }
-    gluBuild2DMipmaps(GL_TEXTURE_2D, 3, width, height, GL_RGB, GL_UNSIGNED_BYTE, image->pixels);
-    if (!packed) {
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    if (isPowerOfTwo(width) && isPowerOfTwo(height)) {
+        uploadWithMipmaps(width, height, image->pixels);
+    } else {
+        uploadScaledWithMipmaps(width, height, image->pixels);
     }
     freeDibImage(image);
     return true;

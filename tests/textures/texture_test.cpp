@@ -1,0 +1,203 @@
+// The Texture object and the scene textures in a real context: what a texture holds after
+// create, loadBMP and release, and that the scene textures come back after a context switch
+// without touching the new context's other textures.
+#include "scene/renderer.h"
+#include "shell/app_window.h"
+#include "shell/platform_script.h"
+#include "tests/scene/gl_rig.h"
+#include "textures/scene_textures.h"
+#include "textures/texture.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using rig::Rgb;
+
+GLuint boundTexture() {
+    GLint name = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &name);
+    return static_cast<GLuint>(name);
+}
+
+// Level 0 of the bound 2D texture, bottom row first.
+std::vector<Rgb> levelZero(int* width, int* height) {
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, height);
+    std::vector<Rgb> texels(static_cast<std::size_t>(*width * *height));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    return texels;
+}
+
+class TextureTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        rig::writeWhiteSceneImages();
+        ASSERT_TRUE(rig::openWindow(320, 240, 1000));
+        script::clearLog();
+    }
+    void TearDown() override { rig::closeWindow(); }
+};
+
+TEST_F(TextureTest, CreateReplacesTheHeldTexture) {
+    Texture texture;
+    EXPECT_EQ(texture.handle, 0u);
+    texture.create();
+    const GLuint first = texture.handle - 1;
+    EXPECT_TRUE(glIsTexture(first));
+    EXPECT_EQ(boundTexture(), first);
+
+    texture.create();
+    EXPECT_FALSE(glIsTexture(first)) << "the old texture is deleted first";
+    EXPECT_TRUE(glIsTexture(texture.handle - 1));
+
+    const GLuint second = texture.handle - 1;
+    texture.release();
+    EXPECT_EQ(texture.handle, 0u);
+    EXPECT_FALSE(glIsTexture(second));
+    texture.release(); // nothing held: nothing happens
+    EXPECT_EQ(texture.handle, 0u);
+}
+
+TEST_F(TextureTest, ForgetDropsTheNameAndLeavesTheTextureToItsContext) {
+    Texture texture;
+    texture.create();
+    const GLuint name = texture.handle - 1;
+    texture.forget();
+    EXPECT_EQ(texture.handle, 0u);
+    texture.release();
+    EXPECT_TRUE(glIsTexture(name));
+    glDeleteTextures(1, &name);
+}
+
+TEST_F(TextureTest, MissingFileShowsOneBoxAndLeavesAnEmptyBoundTexture) {
+    Texture texture;
+    texture.width = 12;
+    texture.height = 34;
+    EXPECT_FALSE(texture.loadBMP("./data/no such picture.bmp"));
+
+    ASSERT_EQ(script::boxes().size(), 1u);
+    EXPECT_EQ(script::boxes()[0].text, "Failed to open DIB file ./data/no such picture.bmp.\n");
+    EXPECT_EQ(script::boxes()[0].caption, "Error");
+    EXPECT_EQ(script::boxes()[0].type & MB_TYPEMASK, MB_OK);
+    ASSERT_NE(texture.handle, 0u);
+    EXPECT_EQ(boundTexture(), texture.handle - 1);
+    EXPECT_EQ(texture.width, 12);
+    EXPECT_EQ(texture.height, 34);
+}
+
+TEST_F(TextureTest, LoadedImageIsUprightWithAFullMipmapChain) {
+    const Rgb lowerLeft{200, 30, 30}, lowerRight{30, 200, 30};
+    const Rgb upperLeft{30, 30, 200}, upperRight{200, 200, 30};
+    rig::writeBmp("upright.bmp", 16, 8,
+                  rig::quadrants(16, 8, lowerLeft, lowerRight, upperLeft, upperRight));
+    Texture texture;
+    ASSERT_TRUE(texture.loadBMP("upright.bmp"));
+    EXPECT_TRUE(script::boxes().empty());
+    EXPECT_EQ(texture.width, 16);
+    EXPECT_EQ(texture.height, 8);
+    EXPECT_EQ(boundTexture(), texture.handle - 1);
+
+    int width = 0, height = 0;
+    const std::vector<Rgb> texels = levelZero(&width, &height);
+    ASSERT_EQ(width, 16);
+    ASSERT_EQ(height, 8);
+    EXPECT_EQ(texels[0], lowerLeft); // t = 0 is the picture's bottom row
+    EXPECT_EQ(texels[15], lowerRight);
+    EXPECT_EQ(texels[7 * 16], upperLeft);
+    EXPECT_EQ(texels[7 * 16 + 15], upperRight);
+
+    int lastWidth = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 4, GL_TEXTURE_WIDTH, &lastWidth);
+    EXPECT_EQ(lastWidth, 1) << "mipmaps down to 1 x 1";
+}
+
+struct RowCase {
+    int width;
+    int height;
+};
+
+class TextureRowsTest : public TextureTest, public ::testing::WithParamInterface<RowCase> {};
+
+// Each row of the picture in a colour of its own: a row read from the wrong place (rows of
+// 3 * width bytes read with GL's default 4-byte alignment, say) or lost in the rescaling to
+// power-of-two sides shows as a texel of the wrong colour.
+TEST_P(TextureRowsTest, EveryRowArrivesWhateverTheSize) {
+    const RowCase size = GetParam();
+    auto rowColour = [&](int y) {
+        return Rgb{static_cast<std::uint8_t>(40 + 200 * y / size.height),
+                   static_cast<std::uint8_t>(y % 2 ? 220 : 30), 90};
+    };
+    rig::writeBmp("rows.bmp", size.width, size.height, [&](int, int y) { return rowColour(y); });
+    Texture texture;
+    ASSERT_TRUE(texture.loadBMP("rows.bmp"));
+    EXPECT_EQ(texture.width, size.width);
+    EXPECT_EQ(texture.height, size.height);
+
+    int width = 0, height = 0;
+    const std::vector<Rgb> texels = levelZero(&width, &height);
+    ASSERT_EQ(height, size.height == 3 ? 4 : size.height) << "GLU's power-of-two rounding";
+    for (int y = 0; y < height; ++y) {
+        // The texel row's centre, mapped back into the picture's rows.
+        const int sourceRow = std::min(size.height - 1, (2 * y + 1) * size.height / (2 * height));
+        const bool blended = height != size.height;
+        for (int x = 0; x < width; ++x) {
+            const Rgb texel = texels[static_cast<std::size_t>(y * width + x)];
+            const bool ok = blended ? texel.r > 0 && texel.r >= rowColour(0).r - 2
+                                    : rig::near(texel, rowColour(sourceRow), 2);
+            EXPECT_TRUE(ok) << "texel " << x << "," << y << " is " << rig::describe(texel);
+        }
+    }
+    GLint alignment = 0;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    EXPECT_EQ(alignment, 4) << "the upload leaves GL's unpack state as it found it";
+    glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
+    EXPECT_EQ(alignment, 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TextureRowsTest,
+                         ::testing::Values(RowCase{5, 4}, RowCase{6, 8}, RowCase{2, 4},
+                                           RowCase{16, 4}, RowCase{12, 3}),
+                         [](const ::testing::TestParamInfo<RowCase>& info) {
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
+                         });
+
+TEST(SceneTexturesTest, ReloadAfterAContextSwitchSparesTheNewContextsTextures) {
+    rig::writeCodedSceneImages();
+    ASSERT_TRUE(rig::openWindow(320, 240, 1000));
+    rig::closeWindow();
+    // The context has gone: no scene texture keeps a name of it.
+    EXPECT_EQ(g_marbleTexture.handle, 0u);
+    for (const Texture& texture : g_skyboxTextures) {
+        EXPECT_EQ(texture.handle, 0u);
+    }
+
+    ASSERT_TRUE(rig::openWindow(320, 240, 1000));
+    EXPECT_TRUE(script::boxes().empty());
+    // Every texture of the new context is alive and its own: the cube maps made before the
+    // reload, and each scene texture with its image.
+    EXPECT_TRUE(glIsTexture(g_cubeMaps[0]));
+    EXPECT_TRUE(glIsTexture(g_cubeMaps[1]));
+    for (int face = 0; face < 6; ++face) {
+        Texture& texture = g_skyboxTextures[face];
+        ASSERT_NE(texture.handle, 0u);
+        texture.bind();
+        int width = 0, height = 0;
+        const std::vector<Rgb> texels = levelZero(&width, &height);
+        EXPECT_EQ(texels[0], rig::skyboxCode(face, 0)) << "skybox face " << face;
+    }
+    g_marbleTexture.bind();
+    int width = 0, height = 0;
+    EXPECT_EQ(levelZero(&width, &height)[0], rig::floorCode(0));
+    rig::closeWindow();
+}
+
+} // namespace
