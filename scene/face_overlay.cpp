@@ -74,7 +74,6 @@ void createFaceTextures() {
 void copyFaceToOverlay(int face) {
     glBindTexture(GL_TEXTURE_2D, g_faceTextures[face]);
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, CUBE_FACE_SIZE, CUBE_FACE_SIZE);
-    glFlush();
 }
 
 void drawFaceOverlay() {

@@ -76,12 +76,12 @@ void renderFace(int face, int index) {
     drawFloorAndCubes();
 }
 
+// No glFlush around the copy: it reads what was drawn before it in any case, and on a software
+// rasteriser every flush makes the render threads finish and meet.
 void copyFaceToCubeMap(std::uint32_t cubeMap, int face) {
     glEnable(GL_TEXTURE_CUBE_MAP);
-    glFlush();
     glBindTexture(GL_TEXTURE_CUBE_MAP, cubeMap);
     glCopyTexSubImage2D(kCubeFaceTargets[face], 0, 0, 0, 0, 0, CUBE_FACE_SIZE, CUBE_FACE_SIZE);
-    glFlush();
     glDisable(GL_TEXTURE_CUBE_MAP);
 }
 
