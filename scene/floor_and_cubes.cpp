@@ -65,10 +65,20 @@ void drawCube(int sphere, int i) {
     glRotatef(turnDegrees(GetTickCount(), kSecondTurnDegreesPerMs), f, f, g);
     glTranslatef(static_cast<float>(kRingRadius * std::sin(ringAngle(i))),
                  static_cast<float>(kRingRadius * std::cos(ringAngle(i))), 0.0f);
-    glutSolidCube(kCubeEdge);
+    glCallList(g_cubeList);
     glPopMatrix();
 }
 } // namespace
+
+std::uint32_t g_cubeList = 0;
+
+// As the sphere's: glutSolidCube allocates and scales its vertices at every call.
+void buildCubeList() {
+    g_cubeList = glGenLists(1);
+    glNewList(g_cubeList, GL_COMPILE);
+    glutSolidCube(kCubeEdge);
+    glEndList();
+}
 
 void drawFloorAndCubes() {
     drawFloor();

@@ -76,6 +76,10 @@ void setupScene() {
 
     g_marbleTexture.loadBMP(kMarbleTexturePath);
 
+    // Display lists belong to their context, like the textures: made anew in every one.
+    buildSphereList();
+    buildCubeList();
+
 #if SHOW_FACE_OVERLAY
     createFaceTextures();
 #endif

@@ -34,6 +34,9 @@ extern const float kFaceViews[6][4];
 // Mirror spheres (scene/spheres.cpp).
 void drawSphere(int index);
 void drawSphereInFace(int index);
+// The sphere's geometry as a display list of the current context, made by setupScene.
+void buildSphereList();
+extern std::uint32_t g_sphereList;
 
 // Skybox (scene/skybox.cpp).
 void drawSkybox();
@@ -43,3 +46,6 @@ extern const std::uint16_t kSkyboxFaces[6][4];
 
 // Floor and the two rings of cubes (scene/floor_and_cubes.cpp).
 void drawFloorAndCubes();
+// The cube's geometry as a display list of the current context, made by setupScene.
+void buildCubeList();
+extern std::uint32_t g_cubeList;

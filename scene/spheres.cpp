@@ -38,9 +38,20 @@ void endReflection() {
 void drawTintedSphere(int index) {
     const GLubyte* tint = tintOf(index);
     glColor4ub(tint[0], tint[1], tint[2], tint[3]);
-    glutSolidSphere(kSphereRadius, SPHERE_SEGMENTS, SPHERE_SEGMENTS);
+    glCallList(g_sphereList);
 }
 } // namespace
+
+std::uint32_t g_sphereList = 0;
+
+// glutSolidSphere works out its vertices anew, on the heap, at every call; the display list
+// holds what that call submits, so the sphere is drawn from exactly the same vertices.
+void buildSphereList() {
+    g_sphereList = glGenLists(1);
+    glNewList(g_sphereList, GL_COMPILE);
+    glutSolidSphere(kSphereRadius, SPHERE_SEGMENTS, SPHERE_SEGMENTS);
+    glEndList();
+}
 
 void drawSphere(int index) {
     beginReflection(index);
