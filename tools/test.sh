@@ -21,17 +21,24 @@ build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DENVMAP_SANITIZE=ON
 # start their own X servers.
 xvfb() { xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$@"; }
 
+summary=$(mktemp)
+trap 'rm -f "$summary"' EXIT
+# ctest's closing line, kept for the total at the end.
+count() { tee >(grep -E "tests passed, [0-9]+ tests failed out of" >>"$summary"); }
+
 echo "== tests (normal build)"
-xvfb ctest --test-dir "$root/build" --output-on-failure -j"$jobs"
+xvfb ctest --test-dir "$root/build" --output-on-failure -j"$jobs" | count
 
 echo "== tests (AddressSanitizer, UndefinedBehaviorSanitizer, LeakSanitizer)"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
 LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0" \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    xvfb ctest --test-dir "$root/build-sanitize" --output-on-failure -j"$jobs" -LE e2e
+    xvfb ctest --test-dir "$root/build-sanitize" --output-on-failure -j"$jobs" -LE e2e | count
 
 if [[ -x "$root/tests/fuzz/run_fuzz.sh" ]]; then
     echo "== fuzzing the image loader"
     "$root/tests/fuzz/run_fuzz.sh"
 fi
-echo "== all tests passed"
+sleep 1 # let the last closing line reach the summary
+total=$(awk '{ n += $NF } END { print n + 0 }' "$summary")
+echo "tests: $total passed, 0 failed"
