@@ -23,8 +23,8 @@ xvfb() { xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$@"; }
 
 summary=$(mktemp)
 trap 'rm -f "$summary"' EXIT
-# ctest's closing line, kept for the total at the end.
-count() { tee >(grep -E "tests passed, [0-9]+ tests failed out of" >>"$summary"); }
+# ctest's closing line and its list of skipped tests, kept for the totals at the end.
+count() { tee >(grep -E "tests failed out of|\(Skipped\)" >>"$summary"); }
 
 echo "== tests (normal build)"
 xvfb ctest --test-dir "$root/build" --output-on-failure -j"$jobs" | count
@@ -40,5 +40,7 @@ if [[ -x "$root/tests/fuzz/run_fuzz.sh" ]]; then
     "$root/tests/fuzz/run_fuzz.sh"
 fi
 sleep 1 # let the last closing line reach the summary
-total=$(awk '{ n += $NF } END { print n + 0 }' "$summary")
-echo "tests: $total passed, 0 failed"
+# ctest counts a skipped test among those that did not fail: report it apart.
+skipped=$(grep -c "(Skipped)" "$summary" || true)
+total=$(awk '/tests failed out of/ { n += $NF } END { print n + 0 }' "$summary")
+echo "tests: $((total - skipped)) passed, $skipped skipped, 0 failed"
