@@ -7,8 +7,10 @@ set -euo pipefail
 packages=(cmake make g++ pkg-config libgl-dev libglu1-mesa-dev freeglut3-dev libsdl2-dev
           libgl1-mesa-dri xvfb xauth x11-utils imagemagick)
 if [[ "${1:-}" == "--tests" ]]; then
+    # xfonts-base: SDL draws its message boxes with X core fonts, which a bare X server lacks.
     packages+=(googletest libgtest-dev libpng-dev clang libclang-rt-14-dev xdotool x11-apps
-               x11-xserver-utils xserver-xorg-core xserver-xorg-video-dummy valgrind)
+               x11-xserver-utils xfonts-base xserver-xorg-core xserver-xorg-video-dummy
+               valgrind)
 fi
 
 missing=()
