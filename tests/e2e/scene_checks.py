@@ -1,0 +1,120 @@
+"""What the demo's picture must show, judged on screenshots of the test pictures' flat greys."""
+
+import time
+
+import e2e_support as e
+
+# The overlay cross, in X coordinates of an 800x600 or 640x480 client area: face k's square
+# lies 32 + 80 * column pixels from the left and 32 + 80 * row from the bottom.
+OVERLAY_PLUS_Z = (32, 112, 112, 192)  # left, right, bottom, top; counted from the bottom
+
+
+def overlay_square(image, square):
+    left, right, bottom, top = square
+    return left, image.height - top, right, image.height - bottom
+
+
+def is_saturated(r, g, b):
+    return max(r, g, b) - min(r, g, b) > 80
+
+
+def grab_series(server, program, window, count, pause=0.4):
+    """Screenshots a moment apart, with at least one new frame between two of them."""
+    shots = []
+    for i in range(count):
+        if i:
+            time.sleep(pause * e.TIME_SCALE)
+            program.wait_frames(1)
+        shots.append(e.Image.grab(server, window))
+    return shots
+
+
+def mean(values):
+    values = list(values)
+    return sum(values) / len(values)
+
+
+def top_band(colour):
+    return lambda shot: shot.fraction(e.near(colour), 0, 0, shot.width, 48)
+
+
+def bottom_band(colour):
+    # The bottom 30 rows: below the overlay cross, which begins 32 pixels above the edge.
+    return lambda shot: shot.fraction(e.near(colour), 0, shot.height - 30, shot.width,
+                                      shot.height)
+
+
+def check_drawing(test, server, program, window, shots=3):
+    """The program presents new frames, and what it shows changes over time."""
+    program.wait_frames(3)
+    series = grab_series(server, program, window, shots)
+    for shot in series:
+        test.assertEqual((shot.width, shot.height), (window.width, window.height))
+    changes = [a.differs_from(b) for a, b in zip(series, series[1:])]
+    test.assertGreater(max(changes), 0.01,
+                       "consecutive screenshots are the same: the picture does not move")
+    return series
+
+
+def check_spheres_seen(test, server, window, first_series, timeout=20):
+    """Both tinted spheres show; one may hide the other for a moment, so look again if so."""
+    seen = [False, False]
+
+    def look(shots):
+        for shot in shots:
+            for index in (0, 1):
+                if shot.count(e.sphere_pixel(index)) > 400:
+                    seen[index] = True
+        return all(seen)
+
+    if look(first_series):
+        return
+    e.wait_for(lambda: look([e.Image.grab(server, window)]), timeout, "both tinted spheres")
+
+
+def check_scene(test, server, program, window, overlay):
+    """A textured picture: ceiling, walls and floor of the test greys, the two tinted spheres,
+    the coloured cubes, no pixel left undrawn, and the overlay cross only where it belongs."""
+    series = check_drawing(test, server, program, window, shots=4)
+    test.assertGreater(mean(map(top_band(e.CEILING), series)), 0.7,
+                       "the skybox ceiling is not at the top of the picture")
+    test.assertGreater(mean(map(bottom_band(e.FLOOR), series)), 0.6,
+                       "the marble floor is not at the bottom of the picture")
+    for shot in series:
+        test.assertLess(shot.fraction(e.is_dark), 0.001,
+                        "black pixels: something in the picture was not drawn")
+        test.assertLess(shot.fraction(e.near(e.WHITE, 2)), 0.02,
+                        "white surfaces: a picture is missing its texture")
+    test.assertTrue(any(shot.count(is_saturated) > 300 for shot in series),
+                    "no coloured cubes in the picture")
+    check_spheres_seen(test, server, window, series)
+    ceiling_in_overlay = mean(shot.fraction(e.near(e.CEILING),
+                                            *overlay_square(shot, OVERLAY_PLUS_Z))
+                              for shot in series)
+    if overlay:
+        # The +Z face looks straight up from sphere 0: all ceiling, in the floor's place.
+        test.assertGreater(ceiling_in_overlay, 0.6, "no overlay cross (+Z face) at (32, 112)")
+        # The cross's middle row runs from x = 32 to 352, with the floor on either side.
+        left_of_cross = mean(shot.fraction(e.near(e.FLOOR), 0, shot.height - 192, 28,
+                                           shot.height - 112) for shot in series)
+        test.assertGreater(left_of_cross, 0.6, "the overlay reaches left of x = 32")
+        right_of_cross = mean(shot.fraction(e.near(e.FLOOR), 356, shot.height - 192, 384,
+                                            shot.height - 112) for shot in series)
+        test.assertGreater(right_of_cross, 0.6, "the overlay reaches right of x = 352")
+    else:
+        test.assertLess(ceiling_in_overlay, 0.1, "an overlay in a build without one")
+    return series
+
+
+def check_textured(test, server, program, window):
+    """After a switch: still drawing, and with the pictures, not white surfaces."""
+    series = check_drawing(test, server, program, window)
+    test.assertGreater(mean(map(top_band(e.CEILING), series)), 0.7,
+                       "the ceiling lost its picture")
+    test.assertGreater(mean(map(bottom_band(e.FLOOR), series)), 0.6,
+                       "the floor lost its picture")
+    for shot in series:
+        test.assertLess(shot.fraction(e.near(e.WHITE, 2)), 0.02,
+                        "white surfaces after a switch")
+        test.assertLess(shot.fraction(e.is_dark), 0.001, "black pixels after a switch")
+    return series
