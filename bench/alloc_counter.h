@@ -12,4 +12,12 @@ namespace bench {
 bool allocationsCounted();
 std::uint64_t allocationCount();
 
+// While attribution is on, every allocation is also put down to the program's own code or to
+// a library: to whoever comes first on its call stack outside the C and C++ runtime (so a
+// std::vector of ours counts as ours, a C++ library's allocation made for the GL driver as the
+// driver's). It walks the stack at every allocation, so it is for untimed frames only.
+void setAttribution(bool on);
+// Allocations made by the program's own code while attribution was on.
+std::uint64_t ownAllocationCount();
+
 } // namespace bench

@@ -93,34 +93,43 @@ std::string lastLine(const std::string& text) {
                        end + 1 - (start == std::string::npos ? 0 : start + 1));
 }
 
+// "n/a" where the runner was built without the allocation hook (sanitizer builds).
+std::string allocations(double perFrame) {
+    char text[16];
+    if (perFrame < 0.0) {
+        std::snprintf(text, sizeof text, "n/a");
+    } else {
+        std::snprintf(text, sizeof text, "%.1f", perFrame);
+    }
+    return text;
+}
+
+void printTimes(const char* label, const bench::FrameTimes& times) {
+    std::printf("%-16s %6.1f  %6.2f %6.2f", label, times.fps, times.medianMs, times.p95Ms);
+}
+
 void printTable(const bench::Options& options, const std::vector<bench::Record>& records,
                 int cores) {
     const bench::Record& first = records.front();
     std::printf("envmap_bench: %dx%d, %d frames of each way after %d warm-up, %d cores, %s, %s\n",
                 first.width, first.height, options.frames, options.warmup, cores,
                 first.renderer.c_str(), first.glVersion.c_str());
-    std::printf("ms: drawing up to glFinish, median/p95; fps: whole loop incl. swap\n\n");
-    std::printf("%-7s %7s  %-13s  %-13s  %-13s  %5s  %5s  %8s  %-11s\n", "", "full", "full frame",
-                "main view", "update pass", "pass", "full/", "start-up", "allocs/frame");
-    std::printf("%-7s %7s  %6s %6s  %6s %6s  %6s %6s  %5s  %5s  %8s  %5s %5s\n", "config", "fps",
-                "median", "p95", "median", "p95", "median", "p95", "share", "main", "ms", "draw",
-                "swap");
+    std::printf("ms per frame: drawing up to glFinish, median and 95th percentile; fps: the "
+                "whole loop, buffer swap included\n\n");
+    std::printf("%-16s %6s  %13s  %5s  %5s  %8s  %6s  %13s\n", "", "", "ms per frame", "pass",
+                "full/", "start-up", "first", "allocs/frame");
+    std::printf("%-16s %6s  %6s %6s  %5s  %5s  %8s  %6s  %6s %6s\n", "", "fps", "median", "p95",
+                "share", "main", "ms", "frame", "ours", "deps");
     for (const bench::Record& r : records) {
-        char allocsDraw[16];
-        char allocsSwap[16];
-        if (r.allocsRender < 0.0) {
-            std::snprintf(allocsDraw, sizeof allocsDraw, "n/a");
-            std::snprintf(allocsSwap, sizeof allocsSwap, "n/a");
-        } else {
-            std::snprintf(allocsDraw, sizeof allocsDraw, "%.1f", r.allocsRender);
-            std::snprintf(allocsSwap, sizeof allocsSwap, "%.1f", r.allocsSwap);
-        }
-        std::printf("%-7s %7.1f  %6.2f %6.2f  %6.2f %6.2f  %6.2f %6.2f  %4.0f%%  %5.2f  %8.1f  "
-                    "%5s %5s\n",
-                    r.config.c_str(), r.full.fps, r.full.medianMs, r.full.p95Ms,
-                    r.mainView.medianMs, r.mainView.p95Ms, r.updatePass.medianMs,
-                    r.updatePass.p95Ms, 100.0 * bench::passShare(r), bench::fullOverMain(r),
-                    r.startupMs, allocsDraw, allocsSwap);
+        const std::string program = "envmap_" + r.config;
+        printTimes(program.c_str(), r.full);
+        std::printf("  %4.0f%%  %5.2f  %8.1f  %6.1f  %6s %6s\n", 100.0 * bench::passShare(r),
+                    bench::fullOverMain(r), r.startupMs, r.firstFrameMs,
+                    allocations(r.allocsOwn).c_str(), allocations(r.allocsDependencies).c_str());
+        printTimes("  main view", r.mainView);
+        std::printf("\n");
+        printTimes("  update pass", r.updatePass);
+        std::printf("\n");
     }
 }
 

@@ -127,6 +127,8 @@ std::string toJson(const Record& r) {
     out += ",\"allocs_per_frame_render\":" + number(r.allocsRender);
     out += ",\"allocs_per_frame_swap\":" + number(r.allocsSwap);
     out += ",\"allocs_per_frame_messages\":" + number(r.allocsMessages);
+    out += ",\"allocs_per_frame_ours\":" + number(r.allocsOwn);
+    out += ",\"allocs_per_frame_dependencies\":" + number(r.allocsDependencies);
     return out + "}";
 }
 
@@ -143,7 +145,9 @@ bool fromJson(const std::string& line, Record* r) {
            readNumber(line, "first_frame_ms", &r->firstFrameMs) &&
            readNumber(line, "allocs_per_frame_render", &r->allocsRender) &&
            readNumber(line, "allocs_per_frame_swap", &r->allocsSwap) &&
-           readNumber(line, "allocs_per_frame_messages", &r->allocsMessages);
+           readNumber(line, "allocs_per_frame_messages", &r->allocsMessages) &&
+           readNumber(line, "allocs_per_frame_ours", &r->allocsOwn) &&
+           readNumber(line, "allocs_per_frame_dependencies", &r->allocsDependencies);
 }
 
 double percentile(std::vector<double>& samples, double fraction) {

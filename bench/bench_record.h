@@ -38,6 +38,9 @@ struct Record {
     double allocsRender = 0.0;   // renderScene up to glFinish
     double allocsSwap = 0.0;     // the buffer swap
     double allocsMessages = 0.0; // the message pump between frames
+    // The same per whole frame, split by whose code asked (see alloc_counter.h).
+    double allocsOwn = 0.0;
+    double allocsDependencies = 0.0;
 };
 
 // Share of a full frame that the update pass alone costs (medians).

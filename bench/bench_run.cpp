@@ -163,6 +163,29 @@ void measure(const bench::Options& options, bench::Record* record) {
     record->allocsMessages = perFrame(samples[0].allocsMessages, samples[0]);
 }
 
+// Whose allocations they are, in full frames after the measured ones: the stack walk at every
+// allocation would weigh on the times.
+constexpr int kAttributedFrames = 20;
+
+void attributeAllocations(bench::Record* record) {
+    if (!bench::allocationsCounted()) {
+        record->allocsOwn = -1.0;
+        record->allocsDependencies = -1.0;
+        return;
+    }
+    bench::setAttribution(true);
+    const std::uint64_t allBefore = bench::allocationCount();
+    const std::uint64_t ownBefore = bench::ownAllocationCount();
+    for (int i = 0; i < kAttributedFrames; ++i) {
+        runFrame(Way::full, nullptr);
+    }
+    const std::uint64_t own = bench::ownAllocationCount() - ownBefore;
+    const std::uint64_t all = bench::allocationCount() - allBefore;
+    bench::setAttribution(false);
+    record->allocsOwn = static_cast<double>(own) / kAttributedFrames;
+    record->allocsDependencies = static_cast<double>(all - own) / kAttributedFrames;
+}
+
 void warmUp(const bench::Options& options, bench::Record* record) {
     // The very first frame also pays for what the driver builds on first use.
     const Clock::time_point start = Clock::now();
@@ -264,6 +287,7 @@ int main(int argc, char** argv) {
         record.initMs = millisecondsBetween(g_initStarted, g_initEnded);
         warmUp(options, &record);
         measure(options, &record);
+        attributeAllocations(&record);
         if (g_quit) {
             std::fprintf(stderr, "envmap_bench_%s: the window was closed\n", kConfigName);
             result = 1;
