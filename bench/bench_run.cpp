@@ -15,6 +15,10 @@
 #include <GL/gl.h>
 #include <GL/glut.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -296,5 +300,10 @@ int main(int argc, char** argv) {
         }
     }
     destroyAppWindow();
+#if defined(__SANITIZE_ADDRESS__)
+    // Leaks are looked for while the GL driver is still loaded: once it is unloaded at exit,
+    // what it leaks can no longer be told from our own leaks (tests/lsan.supp names it).
+    __lsan_do_leak_check();
+#endif
     return result;
 }

@@ -33,11 +33,7 @@ template <typename Work> Counts countDuring(bool attributing, Work work) {
 
 class AllocCounterTest : public testing::Test {
   protected:
-    void SetUp() override {
-        if (!bench::allocationsCounted()) {
-            GTEST_SKIP() << "built without the allocation hook (sanitizer build)";
-        }
-    }
+    void SetUp() override { ASSERT_TRUE(bench::allocationsCounted()); }
 };
 
 // Directly, through the C library and through the C++ library: all on our behalf.
