@@ -153,6 +153,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "envmap_bench: %s\n%s", error.c_str(), bench::kUsage);
         return 2;
     }
+    if (options.help) {
+        std::fputs(bench::kUsage, stdout);
+        return 0;
+    }
 
     std::vector<bench::Record> records;
     for (const std::string& config : options.configs) {

@@ -8,7 +8,7 @@ namespace bench {
 
 const char* const kUsage =
     "usage: envmap_bench [--configs faces,64,128] [--frames N] [--warmup N] [--size WxH]\n"
-    "                    [--dir DIR] [--json] [--screenshot FILE]\n"
+    "                    [--dir DIR] [--json] [--screenshot FILE] [--help]\n"
     "  --configs     the programs' settings to run, comma-separated (default: all three)\n"
     "  --frames N    measured frames of each way of drawing (default 300); with --screenshot,\n"
     "                the frames drawn before the last one is saved\n"
@@ -17,7 +17,8 @@ const char* const kUsage =
     "  --dir DIR     working folder with the data/ pictures (default: the current folder)\n"
     "  --json        print the records as JSON instead of the table\n"
     "  --screenshot FILE  save the last frame as a PNG instead of measuring (one file per\n"
-    "                setting: with several, the setting's name goes before the extension)\n";
+    "                setting: with several, the setting's name goes before the extension)\n"
+    "  --help        this text\n";
 
 const char* const kConfigs[3] = {"faces", "64", "128"};
 
@@ -77,6 +78,10 @@ bool parseConfigs(const std::string& list, std::vector<std::string>* configs) {
 bool parseOptions(int argc, char** argv, bool driver, Options* options, std::string* error) {
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
+        if (option == "--help" || option == "-h") {
+            options->help = true;
+            return true;
+        }
         if (driver && option == "--json") {
             options->json = true;
             continue;

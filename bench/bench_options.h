@@ -15,6 +15,7 @@ struct Options {
     std::string screenshot;           // a PNG of the last frame instead of a measurement
     std::vector<std::string> configs; // envmap_bench only: faces, 64, 128
     bool json = false;                // envmap_bench only
+    bool help = false;                // --help or -h: the usage, and nothing else
 };
 
 extern const char* const kUsage;
@@ -22,7 +23,7 @@ extern const char* const kUsage;
 extern const char* const kConfigs[3];
 
 // The runner's options, and with `driver` also --configs and --json. False with a message in
-// *error for anything it does not understand.
+// *error for anything it does not understand; --help ends the reading wherever it stands.
 bool parseOptions(int argc, char** argv, bool driver, Options* options, std::string* error);
 // What envmap_bench passes on to every runner.
 std::vector<std::string> runnerArguments(const Options& options);

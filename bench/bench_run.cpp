@@ -251,6 +251,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "envmap_bench_%s: %s\n", kConfigName, error.c_str());
         return 2;
     }
+    if (options.help) {
+        std::printf("usage: envmap_bench_%s [--frames N] [--warmup N] [--size WxH] [--dir DIR]\n"
+                    "       [--screenshot FILE]\n"
+                    "envmap_bench starts this runner; its --help tells what the options do\n",
+                    kConfigName);
+        return 0;
+    }
     if (!options.screenshot.empty()) {
         options.screenshot = std::filesystem::absolute(options.screenshot).string();
     }

@@ -61,6 +61,15 @@ std::vector<bench::Record> recordsOf(const std::string& output) {
     return records;
 }
 
+// No display needed: the usage goes to standard output and nothing is started.
+TEST(BenchProgramHelpTest, PrintsTheUsage) {
+    const BenchRun run = runBench("--frames 5 --help");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.rfind("usage: envmap_bench ", 0), 0u) << run.output;
+    EXPECT_NE(run.output.find("--screenshot FILE"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("ms per frame"), std::string::npos) << "it measured: " << run.output;
+}
+
 class BenchProgramTest : public testing::Test {
   protected:
     void SetUp() override {
@@ -111,7 +120,8 @@ TEST_F(BenchProgramTest, SavesTheLastFrameOfEachSetting) {
         std::filesystem::temp_directory_path() / ("envmap_bench_test_" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     const std::string shot = (folder / "shot.png").string();
-    const BenchRun run = runBench("--configs 64,128 --frames 2 --size 320x240 --screenshot " + shot);
+    const BenchRun run =
+        runBench("--configs 64,128 --frames 2 --size 320x240 --screenshot " + shot);
     ASSERT_EQ(run.status, 0) << run.output;
     for (const char* config : {"64", "128"}) {
         SCOPED_TRACE(config);

@@ -157,6 +157,25 @@ TEST(BenchOptionsTest, AllThreeSettingsUnlessTold) {
     EXPECT_FALSE(options.json);
 }
 
+// --help wins wherever it stands, even before something that would be refused.
+TEST(BenchOptionsTest, HelpEndsTheReading) {
+    const std::vector<std::vector<std::string>> lines = {
+        {"--help"}, {"-h"}, {"--frames", "5", "--help"}, {"--help", "--fast"}, {"-h", "--frames"},
+    };
+    for (bool driver : {true, false}) {
+        for (const auto& line : lines) {
+            bench::Options options;
+            std::string error;
+            EXPECT_TRUE(parse(line, driver, &options, &error)) << line[0] << ": " << error;
+            EXPECT_TRUE(options.help) << line[0];
+        }
+    }
+    bench::Options options;
+    std::string error;
+    ASSERT_TRUE(parse({"--frames", "5"}, true, &options, &error));
+    EXPECT_FALSE(options.help);
+}
+
 TEST(BenchOptionsTest, RefusesWhatItDoesNotUnderstand) {
     const std::vector<std::vector<std::string>> lines = {
         {"--frames"},         {"--frames", "0"},      {"--frames", "12x"}, {"--warmup", "-1"},
