@@ -8,9 +8,9 @@ packages=(cmake make g++ pkg-config libgl-dev libglu1-mesa-dev freeglut3-dev lib
           libgl1-mesa-dri xvfb xauth x11-utils imagemagick)
 if [[ "${1:-}" == "--tests" ]]; then
     # xfonts-base: SDL draws its message boxes with X core fonts, which a bare X server lacks.
-    packages+=(googletest libgtest-dev libpng-dev clang libclang-rt-14-dev xdotool x11-apps
-               x11-xserver-utils xfonts-base xserver-xorg-core xserver-xorg-video-dummy
-               valgrind)
+    packages+=(googletest libgtest-dev libpng-dev clang libclang-rt-14-dev python3 xdotool
+               x11-apps x11-xserver-utils xfonts-base xserver-xorg-core
+               xserver-xorg-video-dummy valgrind)
 fi
 
 missing=()
