@@ -249,12 +249,6 @@ def wait_for_box(server, caption, program, number, timeout=60):
     return wait_for(found, timeout, "a message box %r" % caption)
 
 
-def wait_until_gone(server, window, timeout=30):
-    ids = lambda: [w.id for w in top_level_windows(server, viewable_only=False)]
-    wait_for(lambda: window.id not in ids() or not is_viewable(server, window), timeout,
-             "window %s to go" % window.id)
-
-
 def focus(server, window):
     server.run(["xdotool", "windowfocus", "--sync", str(int(window.id, 16))], timeout=15)
 
@@ -275,12 +269,7 @@ def key_held(server, key, window=None):
         server.run(["xdotool", "keyup", key], check=False)
 
 
-def tap(server, key, window=None, hold=0.3):
-    with key_held(server, key, window):
-        time.sleep(hold * TIME_SCALE)
-
-
-def answer_box(server, box, key, program):
+def answer_box(server, box, key, program, timeout=30):
     """Return chooses the default button (Ja, OK), Escape the cancel button (Nein).
 
     A box is done when the program has its answer. The next box may well get the same window
@@ -289,7 +278,7 @@ def answer_box(server, box, key, program):
     answered = len(program.watch.update().answers) + 1
     focus(server, box)
     server.run(["xdotool", "key", key])
-    wait_for(lambda: len(program.watch.update().answers) >= answered, 30,
+    wait_for(lambda: len(program.watch.update().answers) >= answered, timeout,
              "the program to take the answer to its box")
 
 
@@ -458,7 +447,6 @@ LOAD_ORDER = ["skybox1.bmp", "skybox2.bmp", "skybox3.bmp", "skybox4.bmp", "skybo
 CEILING = (232,) * 3
 FLOOR = (96,) * 3
 WHITE = (255, 255, 255)
-SPHERE_TINTS = ((255, 255, 150), (150, 255, 255))
 
 
 def make_pictures(folder, leave_out=(), size=16):
@@ -466,14 +454,6 @@ def make_pictures(folder, leave_out=(), size=16):
     for name, grey in PICTURE_GREYS.items():
         if name not in leave_out:
             write_bmp(os.path.join(folder, name), size, size, lambda x, y, g=grey: (g, g, g))
-
-
-def tinted(colour, tint):
-    return tuple(c * t // 255 for c, t in zip(colour, tint))
-
-
-def is_grey(r, g, b):
-    return abs(r - g) <= 6 and abs(g - b) <= 6 and abs(r - b) <= 6
 
 
 def sphere_pixel(index):
@@ -500,6 +480,7 @@ class Watch:
         self.boxes = []  # (caption, text)
         self.answers = []
         self.frames = 0
+        self.heap = []  # bytes in use as each rendering context was made
 
     def update(self):
         if not os.path.exists(self.path):
@@ -517,6 +498,8 @@ class Watch:
                 self.answers.append(int(fields[2]))
             elif fields[0] == "frame":
                 self.frames = int(fields[1])
+            elif fields[0] == "heap":
+                self.heap.append(int(fields[1]))
         return self
 
 

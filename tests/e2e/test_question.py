@@ -10,10 +10,10 @@ QUESTION = "Vollbild Modus wird nicht unterstützt. Weiter im Fenster ?"
 IDYES, IDNO = 6, 7
 
 
-def ask_for_full_screen(server, program, window, number):
+def ask_for_full_screen(server, program, window, number, timeout=60):
     """F8, held until the program's number-th question is on the screen."""
     with e.key_held(server, "F8", window):
-        return e.wait_for_box(server, CAPTION, program, number)
+        return e.wait_for_box(server, CAPTION, program, number, timeout)
 
 
 class QuestionTest(unittest.TestCase):

@@ -1,9 +1,11 @@
 // Preloaded into a program under test: it writes down, in the file named by E2E_WATCH_LOG, every
-// message box the program shows (caption, text, and the button the user chose) and every frame
-// it presents. The X server shows the boxes but not their text; this is how a test reads it.
+// message box the program shows (caption, text, and the button the user chose), every frame it
+// presents, and the heap in use whenever it makes a rendering context. The X server shows the
+// boxes but not their text; this is how a test reads it.
 #define _GNU_SOURCE
 #include <SDL2/SDL.h>
 #include <dlfcn.h>
+#include <malloc.h>
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -76,4 +78,21 @@ void SDL_GL_SwapWindow(SDL_Window* window) {
         fprintf(log, "frame\t%lu\n", ++frames);
         fflush(log);
     }
+}
+
+// Each switch makes a new context once the old one is gone: the same point of every switch, so
+// heap that is still in use there at every next switch is heap that one of them lost.
+SDL_GLContext SDL_GL_CreateContext(SDL_Window* window) {
+    typedef SDL_GLContext (*CreateFn)(SDL_Window*);
+    static CreateFn real = NULL;
+    if (real == NULL) {
+        real = (CreateFn)dlsym(RTLD_NEXT, "SDL_GL_CreateContext");
+    }
+    FILE* log = watchLog();
+    if (log != NULL) {
+        const struct mallinfo2 heap = mallinfo2();
+        fprintf(log, "heap\t%zu\n", heap.uordblks + heap.hblkhd);
+        fflush(log);
+    }
+    return real(window);
 }

@@ -1,0 +1,70 @@
+"""A few minutes of a program under Xvfb with an F8 every few seconds, each answered Yes: it
+keeps drawing its pictures, and its resident memory stays flat once the first switches have
+warmed everything up. E2E_SOAK_SECONDS sets the length (180 by default)."""
+
+import os
+import time
+import unittest
+
+import e2e_support as e
+import scene_checks
+import test_question
+
+SECONDS = float(os.environ.get("E2E_SOAK_SECONDS", "180"))
+PERIOD = 4.0  # seconds from one switch to the next
+MIN_SWITCHES = 20  # however short the run: enough for the second half to tell
+# The pictures are 256 x 256, 192 KiB each as the loader hands them over, so that even one of
+# them lost at each reload shows, as would a context or a window.
+PICTURE_SIZE = 256
+# Allocator and driver caches grow the resident size in a few steps during the first switches
+# (up to a MiB, seen as late as the tenth), so the second half of the run must be flat. The
+# resident size hides a small leak that fills freed holes first; the heap in use does not: at
+# the same point of every switch it grows by a few hundred bytes (the GL dispatch library
+# remembers every window it swapped), and a leak adds its whole size each time.
+ALLOWED_GROWTH_KIB = 1024
+ALLOWED_HEAP_KIB_PER_SWITCH = 2
+
+
+class SoakTest(unittest.TestCase):
+    def test_switching_for_minutes_keeps_drawing_and_memory_flat(self):
+        with e.Session(picture_size=PICTURE_SIZE) as session:
+            server = session.server
+            program, window = session.start_drawing()
+            started = time.monotonic()
+            rss = []  # KiB after each switch, once its window draws
+            while time.monotonic() - started < SECONDS or len(rss) < MIN_SWITCHES:
+                next_switch = time.monotonic() + PERIOD
+                box = test_question.ask_for_full_screen(server, program, window, len(rss) + 1)
+                e.answer_box(server, box, "Return", program)
+                window = e.wait_for_demo_window(server, program, other_than=window,
+                                                size=(640, 480))
+                scene_checks.check_textured(self, server, program, window)
+                rss.append(program.rss_kib())
+                time.sleep(max(0.0, next_switch - time.monotonic()))
+            frames = program.frames()
+            heap = program.watch.update().heap  # bytes, one figure a context
+            with e.key_held(server, "Escape", window):
+                self.assertEqual(program.wait_exit(), 0)
+
+        last_half = rss[len(rss) // 2:]
+        growth = max(last_half) - last_half[0]
+        heap_half = heap[len(heap) // 2:]
+        heap_per_switch = (heap_half[-1] - heap_half[0]) / 1024 / (len(heap_half) - 1)
+        report = ("soak: %d switches in %.0f s, %d frames; resident KiB after each switch: %s; "
+                  "after the first: %d KiB, after switch %d: %d KiB, at the end: %d KiB, "
+                  "growth over the last %d switches %+d KiB; heap in use as each context was "
+                  "made (KiB): %s, growth over the last %d switches %+.2f KiB per switch" %
+                  (len(rss), time.monotonic() - started, frames, " ".join(map(str, rss)),
+                   rss[0], len(rss) - len(last_half) + 1, last_half[0], rss[-1],
+                   len(last_half), growth, " ".join(str(size // 1024) for size in heap),
+                   len(heap_half) - 1, heap_per_switch))
+        print(report)
+        if e.options.artifacts:
+            with open(os.path.join(e.options.artifacts, "soak-rss.txt"), "w") as out:
+                out.write(report + "\n")
+        self.assertLess(growth, ALLOWED_GROWTH_KIB, report)
+        self.assertLess(heap_per_switch, ALLOWED_HEAP_KIB_PER_SWITCH, report)
+
+
+if __name__ == "__main__":
+    e.main(globals())
