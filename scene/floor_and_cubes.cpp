@@ -22,9 +22,10 @@ constexpr double kSecondTurnDegreesPerMs = 0.1123f;
 constexpr double kColourAmplitude = 127.0;
 constexpr double kColourOffset = 128.0;
 
-// Angular place of cube i on its ring, about 60 degrees apart (3.1415 standing in for pi).
+// Angular place of cube i on its ring, about 60 degrees apart (3.1415 standing in for pi). The
+// third is the single-precision one, but the product is taken in double like every other.
 double ringAngle(int i) {
-    return static_cast<double>(i * (1.0f / 3.0f)) * 3.1415;
+    return i * static_cast<double>(1.0f / 3.0f) * 3.1415;
 }
 
 // Between 1 and 255, never 0.

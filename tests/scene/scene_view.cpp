@@ -55,7 +55,7 @@ Vec3 sphereCentre(int sphere, std::uint32_t tick) {
 namespace {
 // Cube i's place on its ring, with the single-precision third and 3.1415 of the demo.
 double ringAngle(int i) {
-    return static_cast<double>(static_cast<float>(i) * (1.0f / 3.0f)) * 3.1415;
+    return i * static_cast<double>(1.0f / 3.0f) * 3.1415;
 }
 } // namespace
 
