@@ -134,4 +134,48 @@ TEST_F(SkyboxTest, AMissingImageLeavesOnlyItsSurfaceWhite) {
     }
 }
 
+// Where two faces meet, each shows its own edge texels: images of 2 x 2 texels, magnified
+// hundreds of times, would blend in the opposite edge of the same image over a good part of a
+// face if they wrapped round. Each seam runs through the middle of a corner view; a pixel right
+// at it must match one further in on the same side, which no wrapping reaches.
+TEST_F(SkyboxTest, FacesMeetWithoutWrappingRound) {
+    const rig::Rgb kTexels[4] = {{250, 20, 20}, {20, 250, 20}, {20, 20, 250}, {230, 230, 20}};
+    rig::writeCodedSceneImages();
+    for (int face = 0; face < 6; ++face) {
+        rig::writeBmp(rig::kSceneImageFiles[face], 2, 2,
+                      rig::quadrants(2, 2, kTexels[0], kTexels[1], kTexels[2], kTexels[3]));
+    }
+    ASSERT_TRUE(rig::openWindow(800, 600, 0));
+    struct Seam {
+        const char* name;
+        Look look;
+        bool acrossColumns; // the seam runs up the middle column, else along the middle row
+        int inside;         // pixels from the seam to a pixel nearer the edge than a texel centre
+    };
+    const Seam seams[] = {
+        {"wall to wall", {"corner", {1, 1, 0}, {0, 0, 1}}, true, 30},
+        {"wall to wall, other corner", {"corner", {-1, 1, 0}, {0, 0, 1}}, true, 30},
+        // The box is three times as wide as high: its top and bottom edges lie at 1 in 3.
+        {"wall to ceiling", {"above", {0, 3, 1}, {0, 0, 1}}, false, 12},
+        {"wall to ground", {"below", {3, 0, -1}, {0, 0, 1}}, false, 12},
+    };
+    const int middle = kViewSize / 2;
+    for (const Seam& seam : seams) {
+        SCOPED_TRACE(seam.name);
+        lookAlong(seam.look);
+        drawSkybox();
+        const rig::Picture picture = rig::readBackBuffer();
+        const auto at = [&](int offset) {
+            return seam.acrossColumns ? picture.at(middle + offset, middle)
+                                      : picture.at(middle, middle + offset);
+        };
+        // 2 or 3 pixels from the seam lie about 1/50 of the face in, where wrapping round would
+        // mix in half of the opposite edge.
+        EXPECT_TRUE(rig::near(at(-3), at(-seam.inside), 6))
+            << rig::describe(at(-3)) << rig::describe(at(-seam.inside));
+        EXPECT_TRUE(rig::near(at(2), at(seam.inside), 6))
+            << rig::describe(at(2)) << rig::describe(at(seam.inside));
+    }
+}
+
 } // namespace
