@@ -103,16 +103,18 @@ struct OverlayCheck {
     std::string firstWrong;
 };
 // Each square must show its face's texels; with `background` given, every other pixel of the
-// area around the cross must have kept it.
+// area around the cross must have kept it. Only the lower-left `visible` pixels belong to the
+// scene's viewport; the squares are cut off at its edges.
 OverlayCheck checkOverlay(const rig::Picture& picture, const probe::CubeFaces& faces,
-                          bool background) {
+                          bool background, const int visible[2] = nullptr) {
     constexpr int kFilterTolerance = 4;
     OverlayCheck check;
     const int width = std::min(picture.width, kCrossRight + 40);
     const int height = std::min(picture.height, kCrossTop + 40);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            const int face = squareAt(x, y);
+            const bool inView = visible == nullptr || (x < visible[0] && y < visible[1]);
+            const int face = inView ? squareAt(x, y) : -1;
             const rig::Rgb got = picture.at(x, y);
             rig::Rgb want = kMarker;
             if (face >= 0) {
@@ -172,13 +174,13 @@ TEST_F(FaceOverlayTest, OnlyCompleteSphere0PassesWriteTheOverlay) {
 
 // The six squares sit exactly on their 80 x 80 pixel rectangles and show the cube map's faces,
 // +Y and -Y turned by 180 degrees; nothing else of the window is touched. The cross keeps its
-// place and size whatever the size of the window.
+// place and size whatever the size of the window, and a window too small for it cuts it off.
 TEST_F(FaceOverlayTest, SquaresCoverTheirPixelRectanglesAtAnyWindowSize) {
     g_spherePos[0][0] = 12.0f;
     g_spherePos[1][0] = -12.0f;
     updateCubeMap(g_cubeMaps[0], 0);
     const probe::CubeFaces faces = probe::readCubeMap(g_cubeMaps[0]);
-    const int sizes[][2] = {{800, 600}, {640, 480}, {400, 300}, {353, 273}};
+    const int sizes[][2] = {{800, 600}, {640, 480}, {400, 300}, {353, 273}, {300, 200}, {100, 400}};
     for (const auto& size : sizes) {
         SCOPED_TRACE(std::to_string(size[0]) + " x " + std::to_string(size[1]));
         resizeScene(size[0], size[1]); // as the window procedure does on WM_SIZE
@@ -186,7 +188,7 @@ TEST_F(FaceOverlayTest, SquaresCoverTheirPixelRectanglesAtAnyWindowSize) {
         glClear(GL_DEPTH_BUFFER_BIT);
         drawFaceOverlay();
         const rig::Picture picture = rig::readBackBuffer();
-        const OverlayCheck check = checkOverlay(picture, faces, true);
+        const OverlayCheck check = checkOverlay(picture, faces, true, size);
         EXPECT_EQ(check.wrongInside, 0) << check.firstWrong;
         EXPECT_EQ(check.wrongOutside, 0) << check.firstWrong;
         if (HasFailure()) {
