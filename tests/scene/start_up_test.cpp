@@ -1,6 +1,7 @@
 // Renderer start-up in a real context: the capability test, the state the first frame finds,
 // the cube maps, and start-up again in a new context.
 #include "scene/build_settings.h"
+#include "scene/face_overlay.h"
 #include "scene/renderer.h"
 #include "shell/app_window.h"
 #include "shell/platform_script.h"
@@ -224,6 +225,12 @@ TEST_F(StartUpTest, TheFirstFrameFindsTheFixedState) {
     EXPECT_EQ(polygonMode[0], GL_FILL);
     EXPECT_EQ(polygonMode[1], GL_FILL);
     EXPECT_EQ(glIsEnabled(GL_TEXTURE_2D), GL_TRUE);
+    // The texture made last stays bound: the marble, or in the overlay build its last square.
+#if SHOW_FACE_OVERLAY
+    EXPECT_EQ(integer(GL_TEXTURE_BINDING_2D), static_cast<GLint>(g_faceTextures[5]));
+#else
+    EXPECT_EQ(integer(GL_TEXTURE_BINDING_2D), static_cast<GLint>(g_marbleTexture.handle - 1));
+#endif
     for (GLenum coordinate : {GL_S, GL_T, GL_R}) {
         GLint mode = 0;
         glGetTexGeniv(coordinate, GL_TEXTURE_GEN_MODE, &mode);
