@@ -5,6 +5,7 @@
 #include "shell/platform.h"
 #include "textures/scene_textures.h"
 
+#include <GL/freeglut.h>
 #include <GL/gl.h>
 
 #include <cstring>
@@ -18,6 +19,20 @@ const std::uint32_t kCubeFaceTargets[6] = {
 };
 
 namespace {
+// freeglut's solids refuse to draw before glutInit, and glutInit ends the process when it
+// cannot open the display. Here, with a window and its context up, the display is there, so a
+// start without one ends at the window's own message instead. glutInit gets an argument list
+// of our own (nothing of the user's command line reaches it) and makes no GLUT window.
+void readyGlut() {
+    if (glutGet(GLUT_INIT_STATE) != 0) {
+        return;
+    }
+    char programName[] = "envmap";
+    char* arguments[] = {programName, nullptr};
+    int argumentCount = 1;
+    glutInit(&argumentCount, arguments);
+}
+
 const char* driverExtensions() {
     return reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
 }
@@ -77,6 +92,7 @@ void setupScene() {
     g_marbleTexture.loadBMP(kMarbleTexturePath);
 
     // Display lists belong to their context, like the textures: made anew in every one.
+    readyGlut();
     buildSphereList();
     buildCubeList();
 

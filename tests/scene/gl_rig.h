@@ -2,8 +2,8 @@
 // real SDL backend, with the scripted clock, message boxes and exit; a temporary working folder
 // with a data/ folder of test images; and the back buffer read back as a picture.
 //
-// Every test binary that links the rig gets its main() from gl_rig_main.cpp, which calls
-// glutInit once and moves into the temporary folder before the tests run.
+// Every test binary that links the rig gets its main() from gl_rig_main.cpp, which moves into
+// the temporary folder before the tests run (start-up readies GLUT itself, as in the program).
 #pragma once
 
 #include <cstdint>

@@ -1,9 +1,6 @@
-// main() of every scene test binary: GLUT's solids need glutInit once per process (no GLUT
-// window is made), and the tests run in a fresh folder of their own, where they write the
-// data/ images that start-up reads.
+// main() of every scene test binary: the tests run in a fresh folder of their own, where they
+// write the data/ images that start-up reads.
 #include <gtest/gtest.h>
-
-#include <GL/glut.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -20,11 +17,6 @@ int main(int argc, char** argv) {
     if (GTEST_FLAG_GET(list_tests)) {
         return RUN_ALL_TESTS();
     }
-
-    char glutName[] = "envmap_scene_tests";
-    char* glutArgv[] = {glutName, nullptr};
-    int glutArgc = 1;
-    glutInit(&glutArgc, glutArgv);
 
     std::string folder = (std::filesystem::temp_directory_path() / "envmap_scene_XXXXXX").string();
     if (mkdtemp(folder.data()) == nullptr || chdir(folder.c_str()) != 0) {
