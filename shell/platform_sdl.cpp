@@ -68,6 +68,15 @@ int g_queueCount = 0;
 bool g_quitPosted = false;
 int g_quitCode = 0;
 
+// Without a display SDL falls back on a driver that draws nowhere, and the demo would run on
+// unseen, with no key to end it; it counts as no video at all unless the user asked for it.
+bool showsWindows() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool nowhere = driver == nullptr || std::strcmp(driver, "offscreen") == 0 ||
+                         std::strcmp(driver, "dummy") == 0;
+    return !nowhere || std::getenv("SDL_VIDEODRIVER") != nullptr;
+}
+
 bool ensureVideo() {
     if (g_videoReady) {
         return true;
@@ -78,6 +87,10 @@ bool ensureVideo() {
     // interrupt or termination signal.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        return false;
+    }
+    if (!showsWindows()) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
     // SDL_Quit gives the desktop its mode back if the process ends in full screen.
