@@ -644,12 +644,13 @@ BOOL PeekMessageA(MSG* message, HWND, UINT, UINT, UINT removeFlags) {
     pumpEvents();
     while (g_queueCount > 0) {
         const MSG next = g_queue[g_queueHead];
-        if (removeFlags & PM_REMOVE) {
+        // A message of a window that is gone goes, even from a look that removes nothing.
+        if (next.hwnd == nullptr || (removeFlags & PM_REMOVE)) {
             g_queueHead = (g_queueHead + 1) % kQueueSize;
             --g_queueCount;
         }
         if (next.hwnd == nullptr) {
-            continue; // its window is gone
+            continue;
         }
         *message = next;
         return TRUE;

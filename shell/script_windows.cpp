@@ -420,7 +420,8 @@ BOOL PeekMessageA(MSG* message, HWND, UINT, UINT, UINT removeFlags) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         while (!g_queue.empty()) {
             const MSG next = g_queue.front();
-            if (removeFlags & PM_REMOVE) {
+            // A message of a window that is gone goes, even from a look that removes nothing.
+            if (next.hwnd == nullptr || (removeFlags & PM_REMOVE)) {
                 g_queue.pop_front();
             }
             if (next.hwnd == nullptr) {

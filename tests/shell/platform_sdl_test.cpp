@@ -219,6 +219,22 @@ TEST_F(PlatformSdlTest, QuitComesAfterTheWaitingMessagesWithItsCode) {
     EXPECT_FALSE(PeekMessageA(&none, nullptr, 0, 0, PM_REMOVE)) << "the quit is taken once";
 }
 
+// A message still waiting for a window that has gone is dropped, also by a look that removes
+// nothing: the look must not come back with it, nor stop at it for ever.
+TEST_F(PlatformSdlTest, MessagesOfAGoneWindowAreDroppedByAnyLook) {
+    ASSERT_NE(open(64, 64), nullptr);
+    drain();
+    push(windowEvent(SDL_WINDOWEVENT_CLOSE));
+    MSG waiting;
+    ASSERT_TRUE(PeekMessageA(&waiting, nullptr, 0, 0, 0));
+    EXPECT_EQ(waiting.message, WM_CLOSE);
+    ASSERT_TRUE(DestroyWindow(window_));
+    window_ = nullptr;
+    MSG none;
+    EXPECT_FALSE(PeekMessageA(&none, nullptr, 0, 0, 0));
+    EXPECT_FALSE(PeekMessageA(&none, nullptr, 0, 0, PM_REMOVE));
+}
+
 TEST_F(PlatformSdlTest, ContextBecomesCurrentOnlyThroughMakeCurrent) {
     ASSERT_NE(open(64, 64), nullptr);
     HDC dc = GetDC(window_);
