@@ -431,9 +431,10 @@ DibStatus decodeLayout(const DibLayout& layout, DibImage** image) {
 enum class ReadResult { ok, openFailed, outOfMemory };
 
 // The whole file in one block. An empty file or anything but a regular file counts as one
-// that cannot be opened, as does a read error.
+// that cannot be opened, as does a read error. Opening without blocking lets a named pipe be
+// refused at once instead of waiting for a writer; a regular file reads as ever.
 ReadResult readWholeFile(const char* path, unsigned char** data, std::size_t* size) {
-    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         return ReadResult::openFailed;
     }

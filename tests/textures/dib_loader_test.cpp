@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace dibtest;
@@ -503,18 +504,22 @@ TEST_F(DibLoaderTest, BoxBelongsToTheFocusedWindow) {
     UnregisterClassA("DibLoaderTestWindow", nullptr);
 }
 
-TEST_F(DibLoaderTest, EmptyFileAndFolderCannotBeOpened) {
+// A named pipe with no writer would hold up the open itself, before it could be refused.
+TEST_F(DibLoaderTest, EmptyFileFolderAndPipeCannotBeOpened) {
     const std::string empty = writeTempFile("empty.bmp", {});
     const std::string folder = ::testing::TempDir() + "dibtest_folder_" + std::to_string(getpid());
     std::filesystem::create_directory(folder);
+    const std::string pipe = ::testing::TempDir() + "dibtest_pipe_" + std::to_string(getpid());
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     const int descriptors = openDescriptorCount();
-    for (const std::string& path : {empty, folder}) {
+    for (const std::string& path : {empty, folder, pipe}) {
         script::reset();
         EXPECT_EQ(loadDibImage(path.c_str()), nullptr);
         expectOneBox("Failed to open DIB file " + path + ".\n");
     }
     EXPECT_EQ(openDescriptorCount(), descriptors);
     std::filesystem::remove(folder);
+    std::filesystem::remove(pipe);
 }
 
 TEST_F(DibLoaderTest, EachRefusalShowsItsTextOnce) {
