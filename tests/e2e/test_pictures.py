@@ -7,6 +7,7 @@ import unittest
 
 import e2e_support as e
 import scene_checks
+import test_question
 
 CAPTION = "Error"
 
@@ -46,7 +47,7 @@ class PicturesTest(unittest.TestCase):
             with e.key_held(server, "Escape", window):
                 self.assertEqual(program.wait_exit(), 0)
 
-    def test_only_marble_missing_one_box_and_a_white_floor(self):
+    def test_only_marble_missing_one_box_and_a_white_floor_at_each_start_up(self):
         with e.Session(leave_out=("marble.bmp",)) as session:
             server = session.server
             program = session.start()
@@ -57,6 +58,19 @@ class PicturesTest(unittest.TestCase):
                                0.7, "the skybox lost its pictures too")
             self.assertGreater(scene_checks.mean(map(scene_checks.bottom_band(e.WHITE), series)),
                                0.6, "the floor is not white")
+
+            # The new context after a switch loads the pictures anew, and says so again.
+            question = test_question.ask_for_full_screen(server, program, window, 2)
+            e.answer_box(server, question, "Return", program)
+            box = e.wait_for_box(server, CAPTION, program, 3)
+            e.answer_box(server, box, "Return", program)
+            window = e.wait_for_demo_window(server, program, other_than=window, size=(640, 480))
+            self.assertEqual(program.watch.update().boxes[1:],
+                             [(test_question.CAPTION, test_question.QUESTION),
+                              (CAPTION, open_failure("marble.bmp"))])
+            series = scene_checks.check_drawing(self, server, program, window, shots=3)
+            self.assertGreater(scene_checks.mean(map(scene_checks.bottom_band(e.WHITE), series)),
+                               0.6, "the floor is not white after the switch")
             with e.key_held(server, "Escape", window):
                 self.assertEqual(program.wait_exit(), 0)
 
