@@ -13,7 +13,6 @@
 #include "shell/platform.h"
 
 #include <GL/gl.h>
-#include <GL/glut.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -269,12 +268,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // As in the program: GLUT's solids need glutInit once, with no GLUT window.
-    char programName[] = "envmap_bench";
-    char* arguments[] = {programName, nullptr};
-    int argumentCount = 1;
-    glutInit(&argumentCount, arguments);
-
+    // No glutInit here: initRenderer readies GLUT itself, and its cost belongs to start-up.
     if (!createAppWindow(kWindowTitle, options.width, options.height, 32, false)) {
         std::fprintf(stderr, "envmap_bench_%s: no window or context\n", kConfigName);
         return 1;
