@@ -10,13 +10,10 @@
 #include "scene/build_settings.h"
 #include "scene/renderer.h"
 #include "shell/app_window.h"
+#include "shell/leak_check.h"
 #include "shell/platform.h"
 
 #include <GL/gl.h>
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 #include <algorithm>
 #include <chrono>
@@ -301,10 +298,6 @@ int main(int argc, char** argv) {
         }
     }
     destroyAppWindow();
-#if defined(__SANITIZE_ADDRESS__)
-    // Leaks are looked for while the GL driver is still loaded: once it is unloaded at exit,
-    // what it leaks can no longer be told from our own leaks (tests/lsan.supp names it).
-    __lsan_do_leak_check();
-#endif
+    checkLeaksWhileLibrariesAreLoaded();
     return result;
 }

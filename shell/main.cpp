@@ -1,7 +1,10 @@
 // Process start: the run-time has constructed the static texture objects; WinMain's result
 // becomes the exit code, and the run-time's exit then destroys them.
+#include "shell/leak_check.h"
 #include "shell/main_loop.h"
 
 int main() {
-    return WinMain(GetModuleHandleA(nullptr), nullptr, nullptr, SW_SHOW);
+    const int exitCode = WinMain(GetModuleHandleA(nullptr), nullptr, nullptr, SW_SHOW);
+    checkLeaksWhileLibrariesAreLoaded();
+    return exitCode;
 }

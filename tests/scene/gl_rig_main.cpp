@@ -1,15 +1,13 @@
 // main() of every scene test binary: the tests run in a fresh folder of their own, where they
 // write the data/ images that start-up reads.
+#include "shell/leak_check.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
@@ -30,10 +28,6 @@ int main(int argc, char** argv) {
     } else if (chdir("/") == 0) {
         std::filesystem::remove_all(folder);
     }
-#if defined(__SANITIZE_ADDRESS__)
-    // Look for leaks now, while every library is still loaded: the GL driver is unloaded at
-    // exit, and what it leaks could then no longer be told apart from our own leaks.
-    __lsan_do_leak_check();
-#endif
+    checkLeaksWhileLibrariesAreLoaded();
     return result;
 }

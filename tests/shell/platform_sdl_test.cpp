@@ -1,6 +1,7 @@
 // The SDL backend of the platform services on a real X server (Xvfb): what the shell relies on
 // from the clock, display modes, windows, messages and contexts. Message boxes are left to the
 // end-to-end tests, which can answer them.
+#include "shell/leak_check.h"
 #include "shell/platform.h"
 #include "shell/platform_sdl_internal.h"
 
@@ -279,16 +280,9 @@ TEST_F(PlatformSdlTest, ContextBecomesCurrentOnlyThroughMakeCurrent) {
 
 } // namespace
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
-#if defined(__SANITIZE_ADDRESS__)
-    // Before exit unloads the GL driver, whose leaks could then not be told from ours.
-    __lsan_do_leak_check();
-#endif
+    checkLeaksWhileLibrariesAreLoaded();
     return result;
 }
