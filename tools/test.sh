@@ -14,33 +14,43 @@ build() { # folder, cmake options...
     cmake -S "$root" -B "$root/$folder" "$@" >/dev/null
     cmake --build "$root/$folder" -j"$jobs"
 }
-build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DENVMAP_SANITIZE=ON
+# The settings are given every time: a folder that the run command configured before keeps
+# BUILD_TESTING=OFF in its cache, and would otherwise build and run no test at all.
+build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DENVMAP_SANITIZE=OFF -DBUILD_TESTING=ON
+build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DENVMAP_SANITIZE=ON -DBUILD_TESTING=ON
 
 # Tests that draw need a display: one private Xvfb for each ctest run. The end-to-end tests
 # start their own X servers.
 xvfb() { xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$@"; }
 
-summary=$(mktemp)
-trap 'rm -f "$summary"' EXIT
-# ctest's closing line and its list of skipped tests, kept for the totals at the end.
-count() { tee >(grep -E "tests failed out of|\(Skipped\)" >>"$summary"); }
+# Each ctest run writes a JUnit file, from which the closing lines are made; a run that finds
+# no test fails.
+results=$(mktemp -d)
+trap 'rm -rf "$results"' EXIT
+tests() { # folder, name of the run, ctest options...
+    local folder=$1 name=$2
+    shift 2
+    xvfb ctest --test-dir "$root/$folder" --output-on-failure -j"$jobs" --no-tests=error \
+        --output-junit "$results/$name.xml" "$@"
+}
 
 echo "== tests (normal build)"
-xvfb ctest --test-dir "$root/build" --output-on-failure -j"$jobs" | count
+tests build normal
 
 echo "== tests (AddressSanitizer, UndefinedBehaviorSanitizer, LeakSanitizer)"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
+# intercept_tls_get_addr=0: the sanitizer runtime of GCC 12 takes a dynamic TLS block whose
+# address lies 16 bytes past a page start for one with glibc 2.19's header, and records the
+# two words before it as a memory range; LeakSanitizer's thread then dies reading that range
+# ("Tracer caught signal 11"). The GL driver's and LLVM's TLS blocks are malloc'ed, so this
+# struck one run in a few. Without the interception the blocks are still scanned, as heap
+# blocks reached from each thread's TLS.
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0 \
 LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0" \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    xvfb ctest --test-dir "$root/build-sanitize" --output-on-failure -j"$jobs" -LE e2e | count
+    tests build-sanitize sanitize -LE e2e
 
 if [[ -x "$root/tests/fuzz/run_fuzz.sh" ]]; then
     echo "== fuzzing the image loader"
     "$root/tests/fuzz/run_fuzz.sh"
 fi
-sleep 1 # let the last closing line reach the summary
-# ctest counts a skipped test among those that did not fail: report it apart.
-skipped=$(grep -c "(Skipped)" "$summary" || true)
-total=$(awk '/tests failed out of/ { n += $NF } END { print n + 0 }' "$summary")
-echo "tests: $((total - skipped)) passed, $skipped skipped, 0 failed"
+python3 "$root/tools/test_summary.py" "$results"/*.xml
