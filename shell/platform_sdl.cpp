@@ -2,10 +2,12 @@
 //
 // SDL fixes a window's X visual when the window is created, so the GL attributes that the
 // program's pixel format descriptor asks for are set before every window is made, and the
-// pixel-format calls then only check the request and bind it to the device context. A display
-// mode accepted by ChangeDisplaySettingsA takes effect when the next full-screen (WS_POPUP)
-// window appears, and the desktop mode comes back on the restore call or when SDL shuts down at
-// process exit.
+// pixel-format calls then only check the request and bind it to the device context. Where the
+// server has no OpenGL (no GLX) or no visual that fits, the window is made without GL, as the
+// original platform still makes it there, and the pixel-format step is the one that fails. A
+// display mode accepted by ChangeDisplaySettingsA takes effect when the next full-screen
+// (WS_POPUP) window appears, and the desktop mode comes back on the restore call or when SDL
+// shuts down at process exit.
 #include "shell/platform.h"
 #include "shell/platform_sdl_internal.h"
 
@@ -34,6 +36,7 @@ struct PlatformWindow {
     Uint32 sdlId;
     WNDPROC proc;
     bool fullscreen;
+    bool glVisual;            // made with an OpenGL visual for the program's attributes
     PlatformDeviceContext dc; // CS_OWNDC: one private device context for the window's life
 };
 struct PlatformRenderContext {
@@ -479,13 +482,20 @@ HWND CreateWindowExA(DWORD, const char* className, const char* title, DWORD styl
     }
     const bool popup = (style & WS_POPUP) != 0;
     const bool fullscreen = popup && g_fullscreenModeSet;
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+    Uint32 flags = SDL_WINDOW_HIDDEN;
     flags |= popup ? SDL_WINDOW_BORDERLESS : SDL_WINDOW_RESIZABLE;
     if (fullscreen) {
         flags |= SDL_WINDOW_FULLSCREEN;
     }
     setGlAttributes();
-    SDL_Window* sdl = SDL_CreateWindow(title ? title : "", x, y, width, height, flags);
+    SDL_Window* sdl =
+        SDL_CreateWindow(title ? title : "", x, y, width, height, flags | SDL_WINDOW_OPENGL);
+    const bool glVisual = sdl != nullptr;
+    if (sdl == nullptr) {
+        // SDL refuses a GL window where the server has no GLX or no visual that fits; the
+        // window itself can still be had, and ChoosePixelFormat then finds no format for it.
+        sdl = SDL_CreateWindow(title ? title : "", x, y, width, height, flags);
+    }
     if (sdl == nullptr) {
         return nullptr;
     }
@@ -494,7 +504,7 @@ HWND CreateWindowExA(DWORD, const char* className, const char* title, DWORD styl
         return nullptr;
     }
     auto* window = new PlatformWindow{
-        sdl, SDL_GetWindowID(sdl), registered->windowClass.lpfnWndProc, fullscreen, {}};
+        sdl, SDL_GetWindowID(sdl), registered->windowClass.lpfnWndProc, fullscreen, glVisual, {}};
     window->dc = PlatformDeviceContext{window, 0};
     if (registered->windowClass.hIcon != nullptr) {
         if (SDL_Surface* icon = iconSurface(*registered->windowClass.hIcon->resource)) {
@@ -563,7 +573,8 @@ int ReleaseDC(HWND window, HDC dc) {
 }
 
 int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* descriptor) {
-    if (dc == nullptr || descriptor == nullptr || !isLiveWindow(dc->window)) {
+    if (dc == nullptr || descriptor == nullptr || !isLiveWindow(dc->window) ||
+        !dc->window->glVisual) {
         return 0;
     }
     const DWORD needed = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL;
@@ -574,8 +585,9 @@ int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* descriptor) {
 }
 
 BOOL SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR*) {
-    if (dc == nullptr || !isLiveWindow(dc->window) || format != 1 || dc->pixelFormat != 0) {
-        return FALSE; // a window's pixel format is set once
+    if (dc == nullptr || !isLiveWindow(dc->window) || !dc->window->glVisual || format != 1 ||
+        dc->pixelFormat != 0) {
+        return FALSE; // a window's pixel format is set once, and only one with a GL visual has one
     }
     dc->pixelFormat = format;
     return TRUE;
