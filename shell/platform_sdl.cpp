@@ -13,6 +13,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -71,6 +72,29 @@ int g_queueCount = 0;
 bool g_quitPosted = false;
 int g_quitCode = 0;
 
+// Set by the hang-up handler and nothing else; the next look at the queue acts on it.
+volatile std::sig_atomic_t g_hangUpPending = 0;
+
+void noteHangUp(int) {
+    g_hangUpPending = 1;
+}
+
+// Closing the terminal the demo was started from sends SIGHUP, whose default ends the process
+// at once: no teardown, and a full-screen display would keep its mode. SDL catches SIGINT and
+// SIGTERM only; SIGHUP gets the same treatment here. A hang-up that is already ignored (nohup)
+// stays ignored, as SDL leaves its own signals alone when they are not at their default.
+void catchHangUp() {
+    struct sigaction current {};
+    if (sigaction(SIGHUP, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) {
+        return;
+    }
+    struct sigaction action {};
+    action.sa_handler = noteHangUp;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGHUP, &action, nullptr);
+}
+
 // Without a display SDL falls back on a driver that draws nowhere, and the demo would run on
 // unseen, with no key to end it; it counts as no video at all unless the user asked for it.
 bool showsWindows() {
@@ -98,6 +122,7 @@ bool ensureVideo() {
     }
     // SDL_Quit gives the desktop its mode back if the process ends in full screen.
     std::atexit(SDL_Quit);
+    catchHangUp();
     g_videoReady = true;
     return true;
 }
@@ -304,6 +329,16 @@ void translateWindowEvent(const SDL_WindowEvent& event) {
     }
 }
 
+// Interrupted, terminated or hung up: end as if the user had closed the window, so that the
+// teardown runs and a full-screen display gets its desktop mode back.
+void closeOnSignal() {
+    if (g_windows.empty()) {
+        PostQuitMessage(0);
+    } else {
+        postMessage(g_windows.back(), WM_CLOSE, 0, 0);
+    }
+}
+
 void pumpEvents() {
     if (!g_videoReady) {
         return;
@@ -315,14 +350,12 @@ void pumpEvents() {
         } else if (event.type == SDL_WINDOWEVENT) {
             translateWindowEvent(event.window);
         } else if (event.type == SDL_QUIT) {
-            // Interrupted or terminated: end as if the user had closed the window, so that the
-            // teardown runs and a full-screen display gets its desktop mode back.
-            if (g_windows.empty()) {
-                PostQuitMessage(0);
-            } else {
-                postMessage(g_windows.back(), WM_CLOSE, 0, 0);
-            }
+            closeOnSignal(); // SIGINT or SIGTERM, turned into an event by SDL
         }
+    }
+    if (g_hangUpPending != 0) {
+        g_hangUpPending = 0;
+        closeOnSignal();
     }
 }
 

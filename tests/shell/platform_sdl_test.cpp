@@ -205,6 +205,24 @@ TEST_F(PlatformSdlTest, TerminationSignalClosesTheWindowLikeTheUser) {
     EXPECT_EQ(messages[0].hwnd, window_);
 }
 
+// Closing the terminal the program runs in: the same close, so that a full-screen display gets
+// its desktop mode back.
+TEST_F(PlatformSdlTest, HangUpClosesTheWindowLikeTermination) {
+    struct sigaction inherited {};
+    ASSERT_EQ(sigaction(SIGHUP, nullptr, &inherited), 0);
+    if (inherited.sa_handler == SIG_IGN) {
+        GTEST_SKIP() << "started with hang-ups ignored (nohup), which the backend keeps";
+    }
+    ASSERT_NE(open(64, 64), nullptr);
+    drain();
+    std::raise(SIGHUP);
+    const std::vector<MSG> messages = drain();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].message, WM_CLOSE);
+    EXPECT_EQ(messages[0].hwnd, window_);
+    EXPECT_TRUE(drain().empty()) << "one hang-up, one close";
+}
+
 TEST_F(PlatformSdlTest, QuitComesAfterTheWaitingMessagesWithItsCode) {
     ASSERT_NE(open(64, 64), nullptr);
     drain();
