@@ -72,7 +72,9 @@ int g_queueCount = 0;
 bool g_quitPosted = false;
 int g_quitCode = 0;
 
-// Set by the hang-up handler and nothing else; the next look at the queue acts on it.
+// Set by the hang-up handler and nothing else; the next look at the queue acts on it. SDL's
+// own wait for events does not come back for a signal SDL does not know, so a wait for messages
+// must look at this flag between bounded waits.
 volatile std::sig_atomic_t g_hangUpPending = 0;
 
 void noteHangUp(int) {
