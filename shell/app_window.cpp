@@ -133,8 +133,8 @@ bool createAppWindow(const char* title, int width, int height, int bits, bool fu
                              0, 0, client.right - client.left, client.bottom - client.top, nullptr,
                              nullptr, g_hInstance, nullptr);
     if (g_hWnd == nullptr) {
-        destroyAppWindow();
-        return false;
+        // Not left in silence: the user would see the program end without a word.
+        return failSetup("Fenster konnte nicht erzeugt werden");
     }
 
     if (!g_pixelFormatFilled) {

@@ -268,7 +268,10 @@ int ShowCursor(BOOL show);
 // Windows. The window frame lies outside the client area and is drawn by the window manager, so
 // AdjustWindowRectEx leaves the rectangle as it is and CreateWindowExA's size is the client size.
 // CreateWindowExA, ShowWindow and DestroyWindow send messages to the window procedure before
-// they return (WM_SIZE on creation, WM_ACTIVATE and WM_SIZE on showing).
+// they return (WM_SIZE on creation, WM_ACTIVATE and WM_SIZE on showing). A display without
+// OpenGL still gets its window; ChoosePixelFormat then finds no format for it. An interrupt,
+// termination or hang-up signal (SIGINT, SIGTERM, SIGHUP) reaches the newest window as
+// WM_CLOSE (with no window, the quit message) the next time the queue is looked at.
 BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL hasMenu, DWORD exStyle);
 HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DWORD style, int x,
                      int y, int width, int height, HWND parent, void* menu, HINSTANCE module,

@@ -2,15 +2,18 @@
 //
 // SDL fixes a window's X visual when the window is created, so the GL attributes that the
 // program's pixel format descriptor asks for are set before every window is made, and the
-// pixel-format calls then only check the request and bind it to the device context. A display
-// mode accepted by ChangeDisplaySettingsA takes effect when the next full-screen (WS_POPUP)
-// window appears, and the desktop mode comes back on the restore call or when SDL shuts down at
-// process exit.
+// pixel-format calls then only check the request and bind it to the device context. Where the
+// server has no OpenGL (no GLX) or no visual that fits, the window is made without GL, as the
+// original platform still makes it there, and the pixel-format step is the one that fails. A
+// display mode accepted by ChangeDisplaySettingsA takes effect when the next full-screen
+// (WS_POPUP) window appears, and the desktop mode comes back on the restore call or when SDL
+// shuts down at process exit.
 #include "shell/platform.h"
 #include "shell/platform_sdl_internal.h"
 
 #include <SDL2/SDL.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -34,6 +37,7 @@ struct PlatformWindow {
     Uint32 sdlId;
     WNDPROC proc;
     bool fullscreen;
+    bool glVisual;            // made with an OpenGL visual for the program's attributes
     PlatformDeviceContext dc; // CS_OWNDC: one private device context for the window's life
 };
 struct PlatformRenderContext {
@@ -68,6 +72,31 @@ int g_queueCount = 0;
 bool g_quitPosted = false;
 int g_quitCode = 0;
 
+// Set by the hang-up handler and nothing else; the next look at the queue acts on it. SDL's
+// own wait for events does not come back for a signal SDL does not know, so a wait for messages
+// must look at this flag between bounded waits.
+volatile std::sig_atomic_t g_hangUpPending = 0;
+
+void noteHangUp(int) {
+    g_hangUpPending = 1;
+}
+
+// Closing the terminal the demo was started from sends SIGHUP, whose default ends the process
+// at once: no teardown, and a full-screen display would keep its mode. SDL catches SIGINT and
+// SIGTERM only; SIGHUP gets the same treatment here. A hang-up that is already ignored (nohup)
+// stays ignored, as SDL leaves its own signals alone when they are not at their default.
+void catchHangUp() {
+    struct sigaction current {};
+    if (sigaction(SIGHUP, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) {
+        return;
+    }
+    struct sigaction action {};
+    action.sa_handler = noteHangUp;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGHUP, &action, nullptr);
+}
+
 // Without a display SDL falls back on a driver that draws nowhere, and the demo would run on
 // unseen, with no key to end it; it counts as no video at all unless the user asked for it.
 bool showsWindows() {
@@ -95,6 +124,7 @@ bool ensureVideo() {
     }
     // SDL_Quit gives the desktop its mode back if the process ends in full screen.
     std::atexit(SDL_Quit);
+    catchHangUp();
     g_videoReady = true;
     return true;
 }
@@ -301,6 +331,16 @@ void translateWindowEvent(const SDL_WindowEvent& event) {
     }
 }
 
+// Interrupted, terminated or hung up: end as if the user had closed the window, so that the
+// teardown runs and a full-screen display gets its desktop mode back.
+void closeOnSignal() {
+    if (g_windows.empty()) {
+        PostQuitMessage(0);
+    } else {
+        postMessage(g_windows.back(), WM_CLOSE, 0, 0);
+    }
+}
+
 void pumpEvents() {
     if (!g_videoReady) {
         return;
@@ -312,14 +352,12 @@ void pumpEvents() {
         } else if (event.type == SDL_WINDOWEVENT) {
             translateWindowEvent(event.window);
         } else if (event.type == SDL_QUIT) {
-            // Interrupted or terminated: end as if the user had closed the window, so that the
-            // teardown runs and a full-screen display gets its desktop mode back.
-            if (g_windows.empty()) {
-                PostQuitMessage(0);
-            } else {
-                postMessage(g_windows.back(), WM_CLOSE, 0, 0);
-            }
+            closeOnSignal(); // SIGINT or SIGTERM, turned into an event by SDL
         }
+    }
+    if (g_hangUpPending != 0) {
+        g_hangUpPending = 0;
+        closeOnSignal();
     }
 }
 
@@ -479,13 +517,20 @@ HWND CreateWindowExA(DWORD, const char* className, const char* title, DWORD styl
     }
     const bool popup = (style & WS_POPUP) != 0;
     const bool fullscreen = popup && g_fullscreenModeSet;
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+    Uint32 flags = SDL_WINDOW_HIDDEN;
     flags |= popup ? SDL_WINDOW_BORDERLESS : SDL_WINDOW_RESIZABLE;
     if (fullscreen) {
         flags |= SDL_WINDOW_FULLSCREEN;
     }
     setGlAttributes();
-    SDL_Window* sdl = SDL_CreateWindow(title ? title : "", x, y, width, height, flags);
+    SDL_Window* sdl =
+        SDL_CreateWindow(title ? title : "", x, y, width, height, flags | SDL_WINDOW_OPENGL);
+    const bool glVisual = sdl != nullptr;
+    if (sdl == nullptr) {
+        // SDL refuses a GL window where the server has no GLX or no visual that fits; the
+        // window itself can still be had, and ChoosePixelFormat then finds no format for it.
+        sdl = SDL_CreateWindow(title ? title : "", x, y, width, height, flags);
+    }
     if (sdl == nullptr) {
         return nullptr;
     }
@@ -494,7 +539,7 @@ HWND CreateWindowExA(DWORD, const char* className, const char* title, DWORD styl
         return nullptr;
     }
     auto* window = new PlatformWindow{
-        sdl, SDL_GetWindowID(sdl), registered->windowClass.lpfnWndProc, fullscreen, {}};
+        sdl, SDL_GetWindowID(sdl), registered->windowClass.lpfnWndProc, fullscreen, glVisual, {}};
     window->dc = PlatformDeviceContext{window, 0};
     if (registered->windowClass.hIcon != nullptr) {
         if (SDL_Surface* icon = iconSurface(*registered->windowClass.hIcon->resource)) {
@@ -563,7 +608,8 @@ int ReleaseDC(HWND window, HDC dc) {
 }
 
 int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* descriptor) {
-    if (dc == nullptr || descriptor == nullptr || !isLiveWindow(dc->window)) {
+    if (dc == nullptr || descriptor == nullptr || !isLiveWindow(dc->window) ||
+        !dc->window->glVisual) {
         return 0;
     }
     const DWORD needed = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL;
@@ -574,8 +620,9 @@ int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* descriptor) {
 }
 
 BOOL SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR*) {
-    if (dc == nullptr || !isLiveWindow(dc->window) || format != 1 || dc->pixelFormat != 0) {
-        return FALSE; // a window's pixel format is set once
+    if (dc == nullptr || !isLiveWindow(dc->window) || !dc->window->glVisual || format != 1 ||
+        dc->pixelFormat != 0) {
+        return FALSE; // a window's pixel format is set once, and only one with a GL visual has one
     }
     dc->pixelFormat = format;
     return TRUE;

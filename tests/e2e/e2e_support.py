@@ -85,10 +85,11 @@ def stop_process(process, grace=5.0):
 class XServer:
     """One X server of our own, on the first free display number."""
 
-    def __init__(self, workdir, kind="xvfb", xorg_config=None):
+    def __init__(self, workdir, kind="xvfb", xorg_config=None, args=()):
         self.workdir = workdir
         self.kind = kind
         self.xorg_config = xorg_config
+        self.args = list(args)  # added to the server's command line; a later -screen wins
         self.process = None
         self.display = None
         self.log_path = os.path.join(workdir, "%s.log" % kind)
@@ -104,12 +105,12 @@ class XServer:
     def command(self, display_fd):
         if self.kind == "xvfb":
             return ["Xvfb", "-displayfd", str(display_fd), "-screen", "0", "1280x1024x24",
-                    "-nolisten", "tcp", "-noreset"]
+                    "-nolisten", "tcp", "-noreset"] + self.args
         configdir = os.path.join(self.workdir, "xorg.conf.d")
         os.makedirs(configdir, exist_ok=True)
         return ["Xorg", "-displayfd", str(display_fd), "-config", self.xorg_config,
                 "-configdir", configdir, "-logfile", self.log_path, "-nolisten", "tcp",
-                "-noreset", "-novtswitch"]
+                "-noreset", "-novtswitch"] + self.args
 
     def start(self):
         read_end, write_end = os.pipe()
@@ -585,9 +586,11 @@ class Program:
 class Session:
     """A test's world: a folder, an X server and the programs it started; all gone at exit."""
 
-    def __init__(self, kind="xvfb", data="pictures", leave_out=(), picture_size=16):
+    def __init__(self, kind="xvfb", data="pictures", leave_out=(), picture_size=16,
+                 server_args=()):
         self.kind, self.data, self.leave_out = kind, data, leave_out
         self.picture_size = picture_size
+        self.server_args = server_args
         self.stack = contextlib.ExitStack()
         self.server = None
         self.programs = []
@@ -601,7 +604,8 @@ class Session:
             if self.data == "pictures":
                 make_pictures(os.path.join(self.folder, "data"), self.leave_out,
                               self.picture_size)
-            self.server = XServer(self.folder, self.kind, options.xorg_config)
+            self.server = XServer(self.folder, self.kind, options.xorg_config,
+                                  self.server_args)
             self.stack.callback(self.server.stop)
             self.server.start()
         except BaseException:

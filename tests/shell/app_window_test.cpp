@@ -107,7 +107,7 @@ TEST_F(AppWindowTest, PixelFormatDescriptorAsksForDoubleBufferedRgbaWithDepth) {
 struct SetupFailure {
     const char* operation;
     Lines releasedBeforeBox; // what the failed set-up releases before it tells the user
-    const char* text;        // nullptr: no box at all
+    const char* text;
     const char* caption;
 };
 
@@ -131,19 +131,13 @@ TEST_P(SetupFailureTest, ReleasesWhatExistsThenShowsItsBox) {
         }
     }
     Lines expected = row.releasedBeforeBox;
-    if (row.text != nullptr) {
-        expected.push_back("MessageBoxA");
-    }
+    expected.push_back("MessageBoxA");
     EXPECT_EQ(operationsOf(afterFailure), expected);
-    if (row.text != nullptr) {
-        ASSERT_EQ(script::boxes().size(), 1u);
-        EXPECT_EQ(script::boxes()[0].text, row.text);
-        EXPECT_EQ(script::boxes()[0].caption, row.caption);
-        EXPECT_EQ(script::boxes()[0].type, MB_OK | MB_ICONERROR);
-        EXPECT_EQ(script::boxes()[0].owner, nullptr);
-    } else {
-        EXPECT_TRUE(script::boxes().empty());
-    }
+    ASSERT_EQ(script::boxes().size(), 1u);
+    EXPECT_EQ(script::boxes()[0].text, row.text);
+    EXPECT_EQ(script::boxes()[0].caption, row.caption);
+    EXPECT_EQ(script::boxes()[0].type, MB_OK | MB_ICONERROR);
+    EXPECT_EQ(script::boxes()[0].owner, nullptr);
     EXPECT_EQ(g_hWnd, nullptr);
     EXPECT_EQ(g_hDC, nullptr);
     EXPECT_EQ(g_hRC, nullptr);
@@ -160,8 +154,10 @@ INSTANTIATE_TEST_SUITE_P(
                      {},
                      "Fensterklasse konnte nicht registriert werden",
                      "Kavrion: Win Error"},
-        SetupFailure{
-            "CreateWindowExA", {"forgetSceneTextures", "UnregisterClassA"}, nullptr, nullptr},
+        SetupFailure{"CreateWindowExA",
+                     {"forgetSceneTextures", "UnregisterClassA"},
+                     "Fenster konnte nicht erzeugt werden",
+                     "Kavrion: Error"},
         SetupFailure{"GetDC", kReleaseWindow, "OpenGL Device Context konnte nicht erzeugt werden",
                      "Kavrion: Error"},
         SetupFailure{"ChoosePixelFormat", kReleaseDc,

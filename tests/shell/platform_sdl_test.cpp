@@ -206,6 +206,24 @@ TEST_F(PlatformSdlTest, TerminationSignalClosesTheWindowLikeTheUser) {
     EXPECT_EQ(messages[0].hwnd, window_);
 }
 
+// Closing the terminal the program runs in: the same close, so that a full-screen display gets
+// its desktop mode back.
+TEST_F(PlatformSdlTest, HangUpClosesTheWindowLikeTermination) {
+    struct sigaction inherited {};
+    ASSERT_EQ(sigaction(SIGHUP, nullptr, &inherited), 0);
+    if (inherited.sa_handler == SIG_IGN) {
+        GTEST_SKIP() << "started with hang-ups ignored (nohup), which the backend keeps";
+    }
+    ASSERT_NE(open(64, 64), nullptr);
+    drain();
+    std::raise(SIGHUP);
+    const std::vector<MSG> messages = drain();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].message, WM_CLOSE);
+    EXPECT_EQ(messages[0].hwnd, window_);
+    EXPECT_TRUE(drain().empty()) << "one hang-up, one close";
+}
+
 TEST_F(PlatformSdlTest, QuitComesAfterTheWaitingMessagesWithItsCode) {
     ASSERT_NE(open(64, 64), nullptr);
     drain();
@@ -276,6 +294,36 @@ TEST_F(PlatformSdlTest, ContextBecomesCurrentOnlyThroughMakeCurrent) {
     EXPECT_EQ(wglGetCurrentContext(), nullptr);
     EXPECT_TRUE(wglDeleteContext(context));
     EXPECT_EQ(ReleaseDC(window_, dc), 1);
+}
+
+// Where no visual fits what the program asks for (here an accumulation buffer that no visual has,
+// beside the attributes the backend sets itself), the window is still made, as on the original
+// platform, and the pixel-format step is the one that fails.
+TEST_F(PlatformSdlTest, AWindowThatNoVisualFitsIsMadeButHasNoPixelFormat) {
+    ASSERT_EQ(SDL_GL_SetAttribute(SDL_GL_ACCUM_RED_SIZE, 64), 0);
+    open(64, 64);
+    SDL_GL_SetAttribute(SDL_GL_ACCUM_RED_SIZE, 0);
+    ASSERT_NE(window_, nullptr);
+    ASSERT_EQ(g_sent.size(), 1u) << "WM_SIZE during creation";
+    HDC dc = GetDC(window_);
+    ASSERT_NE(dc, nullptr);
+
+    PIXELFORMATDESCRIPTOR descriptor{};
+    descriptor.nSize = sizeof descriptor;
+    descriptor.nVersion = 1;
+    descriptor.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+    descriptor.iPixelType = PFD_TYPE_RGBA;
+    descriptor.cColorBits = 32;
+    EXPECT_EQ(ChoosePixelFormat(dc, &descriptor), 0);
+    EXPECT_FALSE(SetPixelFormat(dc, 1, &descriptor));
+    EXPECT_EQ(wglCreateContext(dc), nullptr);
+    EXPECT_EQ(ReleaseDC(window_, dc), 1);
+    EXPECT_TRUE(DestroyWindow(window_));
+    window_ = nullptr;
+
+    // The next window, asked for as the program asks, has its OpenGL visual again.
+    ASSERT_NE(open(64, 64), nullptr);
+    EXPECT_NE(ChoosePixelFormat(GetDC(window_), &descriptor), 0);
 }
 
 } // namespace
