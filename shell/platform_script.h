@@ -94,7 +94,11 @@ const PIXELFORMATDESCRIPTOR& lastPixelFormatDescriptor();
 // when the message queue is found empty for the n-th time (PeekMessageA returning no message),
 // counted from the start of the script; several actions may share a moment.
 void at(int emptyPolls, const std::function<void()>& action);
-// Actions to use in at(): they post the messages the real platform would.
+// Input that arrives while the program is busy (script_log.cpp): the action runs inside the nth
+// call (1-based, counted from now) of the named operation, as soon as that call's line is logged.
+// Any logged operation will do, a test double's own ("initRenderer") included.
+void during(const std::string& operation, int nth, const std::function<void()>& action);
+// Actions to use in at() and during(): they post the messages the real platform would.
 void keyDown(WPARAM virtualKey, bool repeat = false);
 void keyUp(WPARAM virtualKey);
 void closeWindow();    // the user's close request: WM_CLOSE
