@@ -99,6 +99,12 @@ int WinMain(HINSTANCE, HINSTANCE, char*, int) {
                 return 0;
             }
         }
+        // Minimised, nothing is drawn and only a message can change that: sleep until one
+        // comes instead of polling an empty queue at full speed. F8 was looked at above, and a
+        // press of it while waiting comes as a message too.
+        if (!ending && !g_windowActive) {
+            WaitMessage();
+        }
     }
     destroyAppWindow();
     return exitCode;

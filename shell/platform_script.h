@@ -106,6 +106,10 @@ void minimiseWindow(); // WM_SIZE 0 x 0, then WM_ACTIVATE with the minimised fla
 void restoreWindow();  // WM_ACTIVATE active, then WM_SIZE with the client size
 void resizeWindow(int width, int height);
 void loseFocus(); // WM_ACTIVATE inactive, not minimised
+// WaitMessage (logged "WaitMessage") looks at the queue as a poll does: each time it finds the
+// queue empty counts as one more empty poll and runs the input due then, and it returns once a
+// message is there. When nothing more can come (no input scripted later, the poll limit below
+// reached or off) it logs "script: timeout" and posts the close request, as the limit does.
 // Number of times the queue was found empty so far, and of SwapBuffers calls.
 int emptyPolls();
 int swaps();

@@ -71,6 +71,7 @@ void record(const std::string& line) {
 void during(const std::string& operation, int nth, const std::function<void()>& action) {
     g_callActions.push_back(CallAction{operation, nth, action});
 }
+
 const std::vector<std::string>& callLog() {
     return g_log;
 }

@@ -321,4 +321,66 @@ TEST_F(MainLoopTest, EscapeTapsEndTheProgramOnlyWhereAHeldEscapeWould) {
     }
 }
 
+// ---- Minimised: the loop sleeps in WaitMessage instead of polling an empty queue --------------
+
+TEST_F(MainLoopTest, WaitsForTheNextMessageOnlyWhileMinimised) {
+    script::at(2, script::loseFocus); // shown but not focused: drawing on, no wait
+    script::at(6, script::minimiseWindow);
+    script::at(12, script::restoreWindow);
+    script::at(18, script::closeWindow);
+    EXPECT_EQ(run(), 0);
+    expectNoTimeout();
+    // Empty polls 1, 3, 4 and 5 draw; 7 finds the window minimised and the one wait takes the
+    // polls up to the restore at 12; 13 to 17 draw again.
+    const auto drawsAndWaits = script::callsTo({"renderScene", "WaitMessage"});
+    std::vector<std::string> expected(4, "renderScene");
+    expected.push_back("WaitMessage");
+    expected.insert(expected.end(), 5, "renderScene");
+    EXPECT_EQ(drawsAndWaits, expected);
+    EXPECT_EQ(script::emptyPolls(), 18);
+}
+
+struct MinimisedF8Case {
+    const char* name;
+    std::vector<Input> input;
+    std::vector<std::string> expected; // CreateWindowExA, DestroyWindow, renderScene, WaitMessage
+};
+
+// F8 is looked at before the wait: pressed as the window is minimised it switches at once, and
+// tapped during the wait it switches as soon as the wait is over.
+TEST_F(MainLoopTest, F8WhileMinimisedSwitchesBeforeAnyFurtherWait) {
+    const std::vector<MinimisedF8Case> cases = {
+        {"pressed in the pass that minimises",
+         {{3,
+           [] {
+               script::keyDown(VK_F8);
+               script::minimiseWindow();
+           }}},
+         {"CreateWindowExA", "renderScene", "renderScene", "DestroyWindow", "CreateWindowExA",
+          "renderScene", "renderScene", "renderScene", "DestroyWindow"}},
+        {"tapped during the wait",
+         {{3, script::minimiseWindow}, {5, tapF8}},
+         {"CreateWindowExA", "renderScene", "renderScene", "WaitMessage", "DestroyWindow",
+          "CreateWindowExA", "renderScene", "DestroyWindow"}},
+    };
+    for (const MinimisedF8Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        for (const Input& input : c.input) {
+            script::at(input.emptyPoll, input.action);
+        }
+        script::at(8, script::closeWindow);
+        EXPECT_EQ(run(), 0);
+        expectNoTimeout();
+        std::vector<std::string> seen;
+        for (const std::string& operation : script::operations()) {
+            if (operation == "CreateWindowExA" || operation == "DestroyWindow" ||
+                operation == "renderScene" || operation == "WaitMessage") {
+                seen.push_back(operation);
+            }
+        }
+        EXPECT_EQ(seen, c.expected);
+    }
+}
+
 } // namespace
