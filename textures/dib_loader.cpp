@@ -321,15 +321,19 @@ bool decodeUncompressed(const DibLayout& layout, unsigned char* pixels) {
     return true;
 }
 
-// Writes count pixels at the cursor: RLE8 takes one index per byte, RLE4 two per byte (high
-// nibble first). A run repeats its one byte; an absolute run reads count indices from source.
+// Writes the pixels of a run or an absolute block at the cursor: RLE8 takes one index per byte,
+// RLE4 two per byte (high nibble first). A run repeats its one byte; an absolute block reads
+// count indices from source. Pixels past the end of the row are dropped unseen: common
+// encoders fill each row out to its padded length in the file.
 bool writeRlePixels(const DibLayout& layout, std::int64_t x, std::int64_t y, std::uint32_t count,
                     const unsigned char* source, bool repeat, unsigned char* pixels) {
-    if (y >= layout.height || count > layout.width - x) {
+    if (y >= layout.height) {
         return false;
     }
+    const std::int64_t room = layout.width - x;
+    const std::uint32_t shown = count < room ? count : static_cast<std::uint32_t>(room);
     unsigned char* out = pixels + (y * layout.width + x) * 3;
-    for (std::uint32_t i = 0; i < count; ++i, out += 3) {
+    for (std::uint32_t i = 0; i < shown; ++i, out += 3) {
         std::uint32_t index = 0;
         if (layout.compression == kCompressionRle8) {
             index = repeat ? source[0] : source[i];
@@ -345,7 +349,13 @@ bool writeRlePixels(const DibLayout& layout, std::int64_t x, std::int64_t y, std
     return true;
 }
 
+// The cursor after count pixels from x: it stops at the end of the row.
+std::int64_t advanceInRow(const DibLayout& layout, std::int64_t x, std::uint32_t count) {
+    return count < layout.width - x ? x + count : layout.width;
+}
+
 // Pixels that the codes skip (end of line, delta, early end of the picture) keep colour 0.
+// The cursor never passes the end of its row: x stays at most the width.
 bool decodeRle(const DibLayout& layout, unsigned char* pixels) {
     const std::size_t pixelCount = static_cast<std::size_t>(layout.width * layout.height);
     for (std::size_t i = 0; i < pixelCount; ++i) {
@@ -368,7 +378,7 @@ bool decodeRle(const DibLayout& layout, unsigned char* pixels) {
             if (!writeRlePixels(layout, x, y, count, data + pos - 1, true, pixels)) {
                 return false;
             }
-            x += count;
+            x = advanceInRow(layout, x, count);
         } else if (value == 0) { // end of line
             x = 0;
             ++y;
@@ -391,7 +401,7 @@ bool decodeRle(const DibLayout& layout, unsigned char* pixels) {
                 !writeRlePixels(layout, x, y, value, data + pos, false, pixels)) {
                 return false;
             }
-            x += value;
+            x = advanceInRow(layout, x, value);
             pos += bytes + (bytes % 2);
             if (pos > size) {
                 pos = size; // a missing pad byte at the very end

@@ -211,6 +211,26 @@ std::vector<FormatCase> formatCases() {
         {"Rle4OddAbsoluteRun",
          rleFields(2, 6, 1, {0x00, 0x05, 0x12, 0x31, 0x20, 0x00, 0x01, 0x30, 0x00, 0x01}),
          rgbRows({{kRed, kGreen, kBlue, kRed, kGreen, kBlue}})},
+        // Pixels of a run or an absolute block past the end of the row are dropped, whatever
+        // index they name, and the cursor waits at the end of the row.
+        {"Rle8RunsPastTheEdgeAreDropped",
+         rleFields(1, 3, 2,
+                   {0x05, 0x01, 0x02, 0x07, 0x00, 0x00, 0x02, 0x02, 0x02, 0x03, 0x00, 0x01}),
+         rgbRows({{kRed, kRed, kRed}, {kGreen, kGreen, kBlue}})},
+        {"Rle8AbsolutePastTheEdgeIsDropped",
+         rleFields(1, 4, 1, {0x02, 0x01, 0x00, 0x03, 0x02, 0x03, 0x01, 0x00, 0x00, 0x01}),
+         rgbRows({{kRed, kRed, kGreen, kBlue}})},
+        // As ImageMagick writes a picture 1 pixel wide: each row filled out to 4 pixels.
+        {"Rle8RowsFilledOutToTheirStride",
+         rleFields(1, 1, 2,
+                   {0x01, 0x02, 0x03, 0x00, 0x00, 0x00, 0x01, 0x03, 0x03, 0x00, 0x00, 0x00, 0x00,
+                    0x01}),
+         rgbRows({{kGreen}, {kBlue}})},
+        // A run of 5 nibbles on a row of 3, then an absolute block of 5 (3 bytes and a pad).
+        {"Rle4RunAndAbsolutePastTheEdge",
+         rleFields(2, 3, 2,
+                   {0x05, 0x12, 0x00, 0x00, 0x00, 0x05, 0x23, 0x12, 0x30, 0x00, 0x00, 0x01}),
+         rgbRows({{kRed, kGreen, kRed}, {kGreen, kBlue, kRed}})},
         {"RleEndsAtOnce", rleFields(1, 3, 2, {0x00, 0x01}),
          rgbRows({{kSkip, kSkip, kSkip}, {kSkip, kSkip, kSkip}})},
         // No end-of-picture code, but every row is complete.
@@ -391,15 +411,18 @@ std::vector<RefusalCase> refusalCases() {
         {"BareHeaderOnly", Bytes(good.begin() + 14, good.begin() + 14 + 40),
          DibStatus::conversionError},
         // RLE codes that would write outside the picture or read past the data.
-        {"Rle8RunPastTheEdge", rle8(4, 2, {0x05, 0x01, 0x00, 0x01}), DibStatus::conversionError},
         {"Rle8RunAfterTheLastRow", rle8(4, 2, {0x00, 0x00, 0x00, 0x00, 0x01, 0x01, 0x00, 0x01}),
          DibStatus::conversionError},
         {"Rle8DeltaPastTheEdge", rle8(4, 2, {0x00, 0x02, 0x05, 0x00, 0x00, 0x01}),
          DibStatus::conversionError},
         {"Rle8DeltaPastTheTop", rle8(4, 2, {0x00, 0x02, 0x00, 0x03, 0x00, 0x01}),
          DibStatus::conversionError},
-        {"Rle8AbsolutePastTheEdge",
-         rle8(4, 2, {0x02, 0x01, 0x00, 0x03, 0x01, 0x01, 0x01, 0x00, 0x00, 0x01}),
+        // A run past the end of the row leaves the cursor at the end: a delta to the right
+        // leaves the picture.
+        {"Rle8DeltaRightAfterAFullRow",
+         rle8(4, 2, {0x06, 0x01, 0x00, 0x02, 0x01, 0x00, 0x00, 0x01}), DibStatus::conversionError},
+        {"Rle8AbsoluteAfterTheLastRow",
+         rle8(4, 1, {0x00, 0x00, 0x00, 0x03, 0x01, 0x01, 0x01, 0x00, 0x00, 0x01}),
          DibStatus::conversionError},
         {"Rle8AbsoluteCut", rle8(4, 2, {0x00, 0x04, 0x01, 0x01}), DibStatus::conversionError},
         {"Rle8DeltaCut", rle8(4, 2, {0x00, 0x02, 0x01}), DibStatus::conversionError},
@@ -409,7 +432,8 @@ std::vector<RefusalCase> refusalCases() {
          rle8(4, 2, {0x00, 0x03, 0x01, 0x07, 0x01, 0x00, 0x00, 0x01}), DibStatus::conversionError},
         {"Rle8EndsBeforeTheLastRow", rle8(4, 2, {0x04, 0x01, 0x00, 0x00}),
          DibStatus::conversionError},
-        {"Rle4RunPastTheEdge", rle4(4, 2, {0x05, 0x11, 0x00, 0x01}), DibStatus::conversionError},
+        {"Rle4RunAfterTheLastRow", rle4(4, 1, {0x00, 0x00, 0x05, 0x11, 0x00, 0x01}),
+         DibStatus::conversionError},
         {"Rle4RunIndexBeyondTable", rle4(4, 2, {0x02, 0x17, 0x00, 0x01}),
          DibStatus::conversionError},
         {"Rle4AbsoluteCut", rle4(4, 2, {0x00, 0x04, 0x12}), DibStatus::conversionError},
@@ -530,7 +554,8 @@ TEST_F(DibLoaderTest, EachRefusalShowsItsTextOnce) {
     } cases[] = {
         {"v4.bmp", withHeaderSize(108), "Unknown DIB file format."},
         {"cut.bmp", cutShort(twoByTwo24()), "Image file conversion error."},
-        {"rle.bmp", rle8(4, 2, {0x05, 0x01, 0x00, 0x01}), "Image file conversion error."},
+        {"rle.bmp", rle8(4, 2, {0x00, 0x02, 0x05, 0x00, 0x00, 0x01}),
+         "Image file conversion error."},
     };
     const int descriptors = openDescriptorCount();
     for (const auto& c : cases) {
