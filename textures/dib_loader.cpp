@@ -23,8 +23,12 @@ constexpr std::uint32_t kCompressionRle4 = 2;
 constexpr std::uint32_t kCompressionBitFields = 3;
 
 // An RLE run of 255 pixels takes two bytes; a picture with more pixels per byte of encoded
-// data than that could only come from a forged header, so it is refused before allocating.
+// data than that could only come from a forged header, so it is refused as inconsistent
+// before allocating. kDibMaxPixels bounds the memory whatever the data says; this tells a
+// header forged larger than its data from a picture that is merely too big.
 constexpr std::uint64_t kMaxRlePixelsPerByte = 128;
+
+static_assert(kDibMaxPixels <= SIZE_MAX / 3, "the largest picture's pixel block fits a size_t");
 
 const char* const kCaption = "Error";
 
@@ -414,8 +418,10 @@ DibStatus decodeLayout(const DibLayout& layout, DibImage** image) {
     if (!fitsPixelData(layout)) {
         return DibStatus::conversionError;
     }
+    // Checked after the sizes have been found consistent with the data, so that a forged
+    // header keeps its conversion error.
     const std::uint64_t pixelCount = static_cast<std::uint64_t>(layout.width * layout.height);
-    if (pixelCount > SIZE_MAX / 3) {
+    if (pixelCount > kDibMaxPixels) {
         return DibStatus::outOfMemory;
     }
     const std::size_t pixelBytes = static_cast<std::size_t>(pixelCount) * 3;

@@ -14,6 +14,14 @@ struct DibImage {
     unsigned char* pixels; // width * height pixels, 3 bytes each (red, green, blue), no row gaps
 };
 
+// The largest picture the loader decodes: 16384 x 16384 pixels, 768 MiB once converted to RGB.
+// 16384 is the largest texture edge that desktop OpenGL implementations commonly take
+// (GL_MAX_TEXTURE_SIZE; Mesa's llvmpipe reports it too). A picture of more pixels has an edge
+// past that, and GLU scales it down to fit before the upload, so decoding it whole would only
+// cost memory: RLE lets a file of a few megabytes declare gigabytes of pixels. Such a picture is
+// refused with "Out of memory." before anything is allocated for it.
+constexpr std::uint64_t kDibMaxPixels = std::uint64_t{16384} * 16384;
+
 // Reads and converts the file; null after the loader's message box on any failure.
 // The record and the pixel block are separate malloc allocations, released by freeDibImage.
 DibImage* loadDibImage(const char* path);
@@ -25,7 +33,7 @@ enum class DibStatus {
     ok,
     unknownFormat,   // the info header is neither 40 nor 12 bytes long
     conversionError, // truncated, inconsistent or unsupported pixel data
-    outOfMemory,
+    outOfMemory,     // an allocation failed, or the picture has more than kDibMaxPixels
 };
 
 // What the file said about itself, filled in as far as the decoder got.

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
@@ -30,23 +31,25 @@ const Rgb kSkip{9, 19, 29}; // colour 0 of the RLE fixtures: what skipped pixels
 // The allocator tests install: counts requests, remembers the largest, fails on request.
 int g_allocations = 0;
 std::size_t g_largestAllocation = 0;
-int g_failAllocation = 0; // 1-based number of the request that fails; 0: none
+int g_failAllocation = 0;           // 1-based number of the request that fails; 0: none
+std::size_t g_failAbove = SIZE_MAX; // requests for more bytes than this fail
 
 void* countingAllocate(std::size_t size) {
     ++g_allocations;
     if (size > g_largestAllocation) {
         g_largestAllocation = size;
     }
-    if (g_allocations == g_failAllocation) {
+    if (g_allocations == g_failAllocation || size > g_failAbove) {
         return nullptr;
     }
     return std::malloc(size);
 }
 
-void installCountingAllocator(int failAt = 0) {
+void installCountingAllocator(int failAt = 0, std::size_t failAbove = SIZE_MAX) {
     g_allocations = 0;
     g_largestAllocation = 0;
     g_failAllocation = failAt;
+    g_failAbove = failAbove;
     setDibAllocator(countingAllocate);
 }
 
@@ -471,6 +474,32 @@ TEST_F(DibLoaderTest, RefusesHugePicturesBeforeAnyAllocation) {
     EXPECT_EQ(loadDibImage(path.c_str()), nullptr);
     EXPECT_EQ(g_allocations, 1); // the file's own bytes only
     EXPECT_EQ(g_largestAllocation, file.size());
+}
+
+// Pictures of full RLE runs, a few megabytes each, around kDibMaxPixels: at the limit the pixel
+// block is asked for (and refused here, as a machine without the memory would), past it nothing
+// is allocated at all. The limit counts pixels, whatever the shape.
+TEST_F(DibLoaderTest, PicturesPastThePixelLimitGetOutOfMemoryBeforeAnyAllocation) {
+    const std::int32_t longRow = static_cast<std::int32_t>(kDibMaxPixels);
+    const struct {
+        std::int32_t width;
+        std::int32_t height;
+        bool atLimit;
+    } cases[] = {
+        {16384, 16384, true}, {longRow, 1, true},      {16384, 16385, false},
+        {32768, 8193, false}, {longRow + 1, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        const Bytes file = rle8FullRuns(c.width, c.height);
+        installCountingAllocator(0, 1 << 20);
+        EXPECT_EQ(decodeExact(file).status, DibStatus::outOfMemory);
+        if (c.atLimit) {
+            EXPECT_EQ(g_largestAllocation, 3 * kDibMaxPixels);
+        } else {
+            EXPECT_EQ(g_allocations, 0);
+        }
+    }
 }
 
 TEST_F(DibLoaderTest, PaletteEntriesBeyondTheDepthAreNotUsed) {

@@ -36,6 +36,10 @@ struct BmpFields {
 };
 Bytes makeBmp(const BmpFields& fields);
 
+// An RLE8 picture whose every row is runs of 255 pixels (index 1 of a two-colour table) and an
+// end of line: about 128 pixels a byte, the most a file of whole rows gives.
+Bytes rle8FullRuns(std::int32_t width, std::int32_t height);
+
 void putU16(Bytes& bytes, std::size_t offset, std::uint32_t value);
 void putU32(Bytes& bytes, std::size_t offset, std::uint32_t value);
 
