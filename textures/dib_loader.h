@@ -3,6 +3,8 @@
 // loadDibImage reads a Windows BMP file, with its 14-byte file header or as a bare DIB, with a
 // 40-byte info header or a 12-byte core header, and converts it to 24-bit RGB. On failure it
 // shows one message box (caption "Error", owned by the focused window) and returns null.
+// It reads the headers first and then no more of the file than the picture needs, through a
+// small window: a load holds the decoded picture and a constant, whatever the file's size.
 #pragma once
 
 #include <cstddef>
@@ -57,8 +59,9 @@ DibImage* loadDibImageWithDetails(const char* path, DibDetails* details);
 // The message box text for a failed decode ("Image file conversion error." and so on).
 const char* dibStatusText(DibStatus status);
 
-// Every block the loader allocates (the file's bytes, the record, the pixels) comes from this
-// function, std::malloc unless a test installs its own to run out of memory on purpose.
+// Every block the loader allocates (the record, the pixels, the window a file is read through)
+// comes from this function, std::malloc unless a test installs its own to run out of memory on
+// purpose.
 // The blocks are released with std::free. Null restores std::malloc.
 using DibAllocator = void* (*)(std::size_t size);
 void setDibAllocator(DibAllocator allocate);

@@ -28,31 +28,6 @@ const Rgb kBlue{0, 0, 255};
 const Rgb kWhite{255, 255, 255};
 const Rgb kSkip{9, 19, 29}; // colour 0 of the RLE fixtures: what skipped pixels show
 
-// The allocator tests install: counts requests, remembers the largest, fails on request.
-int g_allocations = 0;
-std::size_t g_largestAllocation = 0;
-int g_failAllocation = 0;           // 1-based number of the request that fails; 0: none
-std::size_t g_failAbove = SIZE_MAX; // requests for more bytes than this fail
-
-void* countingAllocate(std::size_t size) {
-    ++g_allocations;
-    if (size > g_largestAllocation) {
-        g_largestAllocation = size;
-    }
-    if (g_allocations == g_failAllocation || size > g_failAbove) {
-        return nullptr;
-    }
-    return std::malloc(size);
-}
-
-void installCountingAllocator(int failAt = 0, std::size_t failAbove = SIZE_MAX) {
-    g_allocations = 0;
-    g_largestAllocation = 0;
-    g_failAllocation = failAt;
-    g_failAbove = failAbove;
-    setDibAllocator(countingAllocate);
-}
-
 class DibLoaderTest : public ::testing::Test {
   protected:
     void SetUp() override { script::reset(); }
@@ -472,8 +447,7 @@ TEST_F(DibLoaderTest, RefusesHugePicturesBeforeAnyAllocation) {
     const std::string path = writeTempFile("reallybig.bmp", file);
     installCountingAllocator();
     EXPECT_EQ(loadDibImage(path.c_str()), nullptr);
-    EXPECT_EQ(g_allocations, 1); // the file's own bytes only
-    EXPECT_EQ(g_largestAllocation, file.size());
+    EXPECT_EQ(g_allocations, 0); // the header is read into the loader's own small buffer
 }
 
 // Pictures of full RLE runs, a few megabytes each, around kDibMaxPixels: at the limit the pixel
@@ -616,7 +590,7 @@ TEST_F(DibLoaderTest, SuccessLeavesNoFileOpenAndReportsDetails) {
 
 TEST_F(DibLoaderTest, FailedAllocationShowsOutOfMemoryOnce) {
     const std::string path = writeTempFile("oom.bmp", twoByTwo24());
-    // Request 1 is the file's bytes, 2 the record, 3 the pixel block.
+    // Request 1 is the record, 2 the pixel block, 3 the window the file is read through.
     for (int failAt = 1; failAt <= 3; ++failAt) {
         script::reset();
         installCountingAllocator(failAt);
