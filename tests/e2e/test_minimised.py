@@ -75,8 +75,8 @@ class MinimisedTest(unittest.TestCase):
             e.request_close(server, window)
             self.assertEqual(program.wait_exit(), 0)
 
-    def test_close_request_or_termination_signal_while_minimised_ends_with_0(self):
-        for ending in ("close request", "SIGTERM", "SIGINT"):
+    def test_close_request_or_ending_signal_while_minimised_ends_with_0(self):
+        for ending in ("close request", "SIGTERM", "SIGINT", "SIGHUP"):
             with self.subTest(ending), e.Session() as session:
                 program, window = minimised_still(session)
                 if ending == "close request":
