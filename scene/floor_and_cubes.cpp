@@ -1,5 +1,7 @@
+// The marble floor and the two tumbling rings of colour-cycling cubes around the spheres.
 #include "scene/renderer.h"
 
+#include "scene/face_volume.h"
 #include "scene/tick_angles.h"
 #include "shell/platform.h"
 #include "textures/scene_textures.h"
@@ -35,10 +37,37 @@ GLubyte colourChannel(std::uint32_t tick, int phase) {
     return static_cast<GLubyte>(static_cast<int>(level));
 }
 
-void drawFloor() {
+// Half the cube's space diagonal: the ball around its centre that holds it whatever its turn.
+const double kCubeReach = 0.5 * kCubeEdge * std::sqrt(3.0);
+
+const float kFloorCorners[4][2] = {
+    {-kFloorHalfWidth, -kFloorHalfWidth},
+    {kFloorHalfWidth, -kFloorHalfWidth},
+    {kFloorHalfWidth, kFloorHalfWidth},
+    {-kFloorHalfWidth, kFloorHalfWidth},
+};
+
+bool floorMayBeSeen(const FaceVolume* volume) {
+    if (volume == nullptr) {
+        return true;
+    }
+    double offsets[4][3];
+    for (int corner = 0; corner < 4; ++corner) {
+        offsets[corner][0] = kFloorCorners[corner][0] - volume->eye[0];
+        offsets[corner][1] = kFloorCorners[corner][1] - volume->eye[1];
+        offsets[corner][2] = kFloorHeight - volume->eye[2];
+    }
+    return faceMaySeeCorners(*volume, offsets, 4);
+}
+
+// The state changes stay when the quad is skipped, so the cubes find what they would otherwise.
+void drawFloor(const FaceVolume* volume) {
     glDisable(GL_TEXTURE_CUBE_MAP);
     glColor3ub(255, 255, 255);
     g_marbleTexture.bind();
+    if (!floorMayBeSeen(volume)) {
+        return;
+    }
     // Counter-clockwise from above: the floor's front face points up.
     glBegin(GL_QUADS);
     glTexCoord2f(0.0f, 0.0f);
@@ -52,22 +81,58 @@ void drawFloor() {
     glEnd();
 }
 
+// Where the cube's centre lands in the scene: the transform that drawCube gives the GL, worked
+// out on the CPU from the same values.
+bool cubeMayBeSeen(const FaceVolume* volume, int sphere, float first, float second,
+                   const float place[2]) {
+    if (volume == nullptr) {
+        return true;
+    }
+    const float f = static_cast<float>(sphere);
+    const float g = 1.0f - f;
+    double centre[3] = {place[0], place[1], 0.0};
+    turnLikeGl(second, f, f, g, centre);
+    turnLikeGl(first, f, g, 0.0f, centre);
+    for (int axis = 0; axis < 3; ++axis) {
+        centre[axis] += g_spherePos[sphere][axis];
+    }
+    return faceMaySee(*volume, centre, kCubeReach);
+}
+
 // The ring around sphere s tumbles about Y then Z for sphere 0, about X then the X-Y diagonal
-// for sphere 1. The tick count is read anew for the colour and for each rotation.
-void drawCube(int sphere, int i) {
+// for sphere 1. The tick count is read anew for the colour and for each rotation, whether the
+// cube is drawn or not, and the colour is set either way: what follows finds the same state.
+void drawCube(const FaceVolume* volume, int sphere, int i) {
     const float f = static_cast<float>(sphere);
     const float g = 1.0f - f;
     const std::uint32_t colourTick = GetTickCount();
     glColor3ub(colourChannel(colourTick, i), colourChannel(colourTick, i + 2),
                colourChannel(colourTick, i + 4));
+    const float first = turnDegrees(GetTickCount(), kFirstTurnDegreesPerMs);
+    const float second = turnDegrees(GetTickCount(), kSecondTurnDegreesPerMs);
+    const float place[2] = {static_cast<float>(kRingRadius * std::sin(ringAngle(i))),
+                            static_cast<float>(kRingRadius * std::cos(ringAngle(i)))};
+    if (!cubeMayBeSeen(volume, sphere, first, second, place)) {
+        return;
+    }
     glPushMatrix();
     glTranslatef(g_spherePos[sphere][0], g_spherePos[sphere][1], g_spherePos[sphere][2]);
-    glRotatef(turnDegrees(GetTickCount(), kFirstTurnDegreesPerMs), f, g, 0.0f);
-    glRotatef(turnDegrees(GetTickCount(), kSecondTurnDegreesPerMs), f, f, g);
-    glTranslatef(static_cast<float>(kRingRadius * std::sin(ringAngle(i))),
-                 static_cast<float>(kRingRadius * std::cos(ringAngle(i))), 0.0f);
+    glRotatef(first, f, g, 0.0f);
+    glRotatef(second, f, f, g);
+    glTranslatef(place[0], place[1], 0.0f);
     glCallList(g_cubeList);
     glPopMatrix();
+}
+
+void drawFloorAndCubesSeenBy(const FaceVolume* volume) {
+    drawFloor(volume);
+    glDisable(GL_TEXTURE_2D);
+    for (int sphere = 0; sphere < 2; ++sphere) {
+        for (int i = 0; i < kCubesPerRing; ++i) {
+            drawCube(volume, sphere, i);
+        }
+    }
+    glEnable(GL_TEXTURE_2D);
 }
 } // namespace
 
@@ -82,12 +147,11 @@ void buildCubeList() {
 }
 
 void drawFloorAndCubes() {
-    drawFloor();
-    glDisable(GL_TEXTURE_2D);
-    for (int sphere = 0; sphere < 2; ++sphere) {
-        for (int i = 0; i < kCubesPerRing; ++i) {
-            drawCube(sphere, i);
-        }
-    }
-    glEnable(GL_TEXTURE_2D);
+    drawFloorAndCubesSeenBy(nullptr);
+}
+
+// The floor and the cubes that lie wholly outside the face's view are skipped; every other
+// one is drawn as in the main view.
+void drawFloorAndCubesInFace(const FaceVolume* volume) {
+    drawFloorAndCubesSeenBy(volume);
 }

@@ -30,22 +30,36 @@ extern float g_spherePos[2][3];
 // Cube-map update pass (scene/update_cube_map.cpp).
 void updateCubeMap(std::uint32_t cubeMap, int index);
 extern const float kFaceViews[6][4];
+// Skip the draws that lie wholly outside a face's view (scene/face_volume.h), which leaves
+// every face as it would be without it. On; the tests and the benchmark switch it off to
+// compare.
+extern bool g_skipUnseenDraws;
 
 // Mirror spheres (scene/spheres.cpp).
 void drawSphere(int index);
 void drawSphereInFace(int index);
+// The radius of both spheres.
+extern const double kSphereRadius;
 // The sphere's geometry as a display list of the current context, made by setupScene.
 void buildSphereList();
 extern std::uint32_t g_sphereList;
 
+struct FaceVolume;
+
 // Skybox (scene/skybox.cpp).
 void drawSkybox();
+// In a face view of the update pass: without the walls that `volume` shows it cannot see (all
+// six when it is null).
+void drawSkyboxInFace(const FaceVolume* volume);
 void drawSkyboxFaces();
 extern const float kSkyboxCorners[8][3];
 extern const std::uint16_t kSkyboxFaces[6][4];
 
 // Floor and the two rings of cubes (scene/floor_and_cubes.cpp).
 void drawFloorAndCubes();
+// In a face view of the update pass: without the floor and cubes that `volume` shows it cannot
+// see (all of them when it is null).
+void drawFloorAndCubesInFace(const FaceVolume* volume);
 // The cube's geometry as a display list of the current context, made by setupScene.
 void buildCubeList();
 extern std::uint32_t g_cubeList;

@@ -1,5 +1,7 @@
+// The skybox: six textured walls around the eye, drawn first in every view without depth.
 #include "scene/renderer.h"
 
+#include "scene/face_volume.h"
 #include "textures/scene_textures.h"
 
 #include <GL/gl.h>
@@ -19,11 +21,27 @@ const std::uint16_t kSkyboxFaces[6][4] = {
 
 namespace {
 const float kFaceTexCoords[4][2] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
-} // namespace
 
-void drawSkyboxFaces() {
+// The box is drawn about the eye, so its corners are the offsets from the eye.
+bool wallMayBeSeen(const FaceVolume* volume, int wall) {
+    if (volume == nullptr) {
+        return true;
+    }
+    double corners[4][3];
+    for (int corner = 0; corner < 4; ++corner) {
+        for (int i = 0; i < 3; ++i) {
+            corners[corner][i] = kSkyboxCorners[kSkyboxFaces[wall][corner]][i];
+        }
+    }
+    return faceMaySeeCorners(*volume, corners, 4);
+}
+
+void drawWalls(const FaceVolume* volume) {
     glColor3ub(255, 255, 255);
     for (int face = 0; face < 6; ++face) {
+        if (!wallMayBeSeen(volume, face)) {
+            continue;
+        }
         g_skyboxTextures[face].bind();
         // Clamped, so the edges of neighbouring walls do not bleed into each other.
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -38,9 +56,24 @@ void drawSkyboxFaces() {
 }
 
 // The box writes no depth, so everything drawn after it lies in front of it.
-void drawSkybox() {
+void drawBox(const FaceVolume* volume) {
     glDepthMask(GL_FALSE);
     glDisable(GL_TEXTURE_CUBE_MAP);
-    drawSkyboxFaces();
+    drawWalls(volume);
     glDepthMask(GL_TRUE);
+}
+} // namespace
+
+void drawSkyboxFaces() {
+    drawWalls(nullptr);
+}
+
+void drawSkybox() {
+    drawBox(nullptr);
+}
+
+// A wall wholly outside the face's view would reach no pixel of it; its texture is not even
+// bound. The walls that are drawn come out as they would with all six.
+void drawSkyboxInFace(const FaceVolume* volume) {
+    drawBox(volume);
 }

@@ -1,3 +1,4 @@
+// The two mirror spheres, coloured by their cube maps through reflection and a tint of their own.
 #include "scene/renderer.h"
 
 #include "scene/build_settings.h"
@@ -5,8 +6,9 @@
 #include <GL/gl.h>
 #include <GL/glut.h>
 
+const double kSphereRadius = 6.0;
+
 namespace {
-constexpr double kSphereRadius = 6.0;
 
 // Sphere 0 casts yellow (blue scaled down), sphere 1 cyan (red scaled down). The alpha has no
 // visible effect: blending is off.

@@ -4,6 +4,7 @@
 
 #include "scene/build_settings.h"
 #include "scene/face_overlay.h"
+#include "scene/face_volume.h"
 #include "shell/app_window.h"
 
 #include <GL/gl.h>
@@ -21,11 +22,9 @@ const float kFaceViews[6][4] = {
     {180.0f, 0.0f, 0.0f, 1.0f}, // -Z
 };
 
-namespace {
+bool g_skipUnseenDraws = true;
 
-bool isRolledFace(int face) {
-    return face == 0 || face == 1;
-}
+namespace {
 
 // The face's view rotation on the current (modelview) matrix.
 void setFaceView(int face) {
@@ -54,8 +53,13 @@ void popInverseFaceView() {
     glMatrixMode(GL_MODELVIEW);
 }
 
-// One face view seen from sphere `index`: everything but that sphere itself.
+// One face view seen from sphere `index`: everything but that sphere itself, and of that only
+// what the face can see (everything when the saving is off).
 void renderFace(int face, int index) {
+    const float* eye = g_spherePos[index];
+    const FaceVolume volume = faceVolumeOf(face, eye);
+    const FaceVolume* seenBy = g_skipUnseenDraws ? &volume : nullptr;
+
     // glClear ignores the viewport: without the scissor box each face's depth clear would clear
     // the whole window, which a software rasteriser pays for in full. The test is on for the
     // clear alone; llvmpipe (Mesa 22.3) drops copies into cube faces made with it on.
@@ -65,15 +69,18 @@ void renderFace(int face, int index) {
     glLoadIdentity();
     setFaceView(face);
     // The skybox goes in before the eye moves to the sphere, so it stays centred on the eye.
-    drawSkybox();
-    const float* eye = g_spherePos[index];
+    drawSkyboxInFace(seenBy);
     glTranslatef(-eye[0], -eye[1], -eye[2]);
 
-    pushInverseFaceView(face);
-    drawSphereInFace(1 - index);
-    popInverseFaceView();
+    const int other = 1 - index;
+    const double centre[3] = {g_spherePos[other][0], g_spherePos[other][1], g_spherePos[other][2]};
+    if (seenBy == nullptr || faceMaySee(volume, centre, kSphereRadius)) {
+        pushInverseFaceView(face);
+        drawSphereInFace(other);
+        popInverseFaceView();
+    }
 
-    drawFloorAndCubes();
+    drawFloorAndCubesInFace(seenBy);
 }
 
 // No glFlush around the copy: it reads what was drawn before it in any case, and on a software
