@@ -71,9 +71,9 @@ void createFaceTextures() {
     }
 }
 
-void copyFaceToOverlay(int face) {
+void copyFaceToOverlay(int face, int x, int y) {
     glBindTexture(GL_TEXTURE_2D, g_faceTextures[face]);
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, CUBE_FACE_SIZE, CUBE_FACE_SIZE);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, y, CUBE_FACE_SIZE, CUBE_FACE_SIZE);
 }
 
 void drawFaceOverlay() {

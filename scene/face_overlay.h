@@ -8,9 +8,10 @@
 #if SHOW_FACE_OVERLAY
 // Creates the six overlay textures; the last step of setupScene.
 void createFaceTextures();
-// Copies the face just rendered into the lower-left corner of the back buffer into overlay
-// texture `face`; called by the update pass of sphere 0 after each face.
-void copyFaceToOverlay(int face);
+// Copies the face just rendered into the back buffer, in the square whose lower-left pixel is
+// (x, y), into overlay texture `face`; called by the update pass of sphere 0 after it has
+// copied that face into the cube map.
+void copyFaceToOverlay(int face, int x, int y);
 // Draws the six faces as a cross of squares over the finished main view.
 void drawFaceOverlay();
 extern std::uint32_t g_faceTextures[6];

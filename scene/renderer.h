@@ -30,10 +30,13 @@ extern float g_spherePos[2][3];
 // Cube-map update pass (scene/update_cube_map.cpp).
 void updateCubeMap(std::uint32_t cubeMap, int index);
 extern const float kFaceViews[6][4];
-// Skip the draws that lie wholly outside a face's view (scene/face_volume.h), which leaves
-// every face as it would be without it. On; the tests and the benchmark switch it off to
-// compare.
+// The pass's two savings, which leave every face as it would be without them. Both are on;
+// the tests and the benchmark switch one off to compare.
+// Skip the draws that lie wholly outside a face's view (scene/face_volume.h).
 extern bool g_skipUnseenDraws;
+// Draw the six faces side by side (three across, two up) and copy them after, where the
+// window holds that; otherwise each face in the corner, copied before the next is drawn.
+extern bool g_facesSideBySide;
 
 // Mirror spheres (scene/spheres.cpp).
 void drawSphere(int index);

@@ -1,5 +1,6 @@
-// The cube-map update pass: six 90-degree views from one sphere's centre, each rendered into the
-// lower-left corner of the back buffer and copied into its cube face.
+// The cube-map update pass: six 90-degree views from one sphere's centre, rendered into the
+// back buffer and copied into the cube faces; side by side where the window holds all six,
+// otherwise one after the other in the lower-left corner.
 #include "scene/renderer.h"
 
 #include "scene/build_settings.h"
@@ -23,8 +24,11 @@ const float kFaceViews[6][4] = {
 };
 
 bool g_skipUnseenDraws = true;
+bool g_facesSideBySide = true;
 
 namespace {
+
+constexpr int kFace = CUBE_FACE_SIZE;
 
 // The face's view rotation on the current (modelview) matrix.
 void setFaceView(int face) {
@@ -53,6 +57,30 @@ void popInverseFaceView() {
     glMatrixMode(GL_MODELVIEW);
 }
 
+// Where a face is drawn in the back buffer: its lower-left pixel.
+struct FaceSquare {
+    int x;
+    int y;
+};
+
+// Side by side, face i in column i % 3 of row i / 3; or every face in the corner.
+FaceSquare squareOf(int face, bool sideBySide) {
+    if (!sideBySide) {
+        return {0, 0};
+    }
+    return {(face % 3) * kFace, (face / 3) * kFace};
+}
+
+// glClear ignores the viewport: without the scissor box a depth clear would clear the whole
+// window, which a software rasteriser pays for in full. The test is on for the clear alone;
+// llvmpipe (Mesa 22.3) drops copies into cube faces made with it on.
+void clearDepth(int width, int height) {
+    glScissor(0, 0, width, height);
+    glEnable(GL_SCISSOR_TEST);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+}
+
 // One face view seen from sphere `index`: everything but that sphere itself, and of that only
 // what the face can see (everything when the saving is off).
 void renderFace(int face, int index) {
@@ -60,12 +88,6 @@ void renderFace(int face, int index) {
     const FaceVolume volume = faceVolumeOf(face, eye);
     const FaceVolume* seenBy = g_skipUnseenDraws ? &volume : nullptr;
 
-    // glClear ignores the viewport: without the scissor box each face's depth clear would clear
-    // the whole window, which a software rasteriser pays for in full. The test is on for the
-    // clear alone; llvmpipe (Mesa 22.3) drops copies into cube faces made with it on.
-    glEnable(GL_SCISSOR_TEST);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_SCISSOR_TEST);
     glLoadIdentity();
     setFaceView(face);
     // The skybox goes in before the eye moves to the sphere, so it stays centred on the eye.
@@ -83,19 +105,55 @@ void renderFace(int face, int index) {
     drawFloorAndCubesInFace(seenBy);
 }
 
-// No glFlush around the copy: it reads what was drawn before it in any case, and on a software
-// rasteriser every flush makes the render threads finish and meet.
-void copyFaceToCubeMap(std::uint32_t cubeMap, int face) {
+// No glFlush around the copies: a copy reads what was drawn before it in any case, and on a
+// software rasteriser every flush makes the render threads finish and meet.
+void copyFace(std::uint32_t cubeMap, int index, int face, FaceSquare square) {
     glEnable(GL_TEXTURE_CUBE_MAP);
     glBindTexture(GL_TEXTURE_CUBE_MAP, cubeMap);
-    glCopyTexSubImage2D(kCubeFaceTargets[face], 0, 0, 0, 0, 0, CUBE_FACE_SIZE, CUBE_FACE_SIZE);
+    glCopyTexSubImage2D(kCubeFaceTargets[face], 0, 0, 0, square.x, square.y, kFace, kFace);
     glDisable(GL_TEXTURE_CUBE_MAP);
+#if SHOW_FACE_OVERLAY
+    if (index == 0) {
+        copyFaceToOverlay(face, square.x, square.y);
+    }
+#else
+    (void)index;
+#endif
+}
+
+// A copy out of the back buffer must wait until the rasteriser has finished all that was
+// drawn before it. In the corner every face waits for itself before the next can be drawn
+// over it; side by side the six are drawn first, the first copy waits once, and the other
+// five find their pixels done.
+void renderFacesSideBySide(std::uint32_t cubeMap, int index) {
+    clearDepth(3 * kFace, 2 * kFace);
+    for (int face = 0; face < 6; ++face) {
+        const FaceSquare square = squareOf(face, true);
+        glViewport(square.x, square.y, kFace, kFace);
+        renderFace(face, index);
+    }
+    for (int face = 0; face < 6; ++face) {
+        copyFace(cubeMap, index, face, squareOf(face, true));
+    }
+}
+
+void renderFacesInTheCorner(std::uint32_t cubeMap, int index) {
+    glViewport(0, 0, kFace, kFace);
+    for (int face = 0; face < 6; ++face) {
+        clearDepth(kFace, kFace);
+        renderFace(face, index);
+        copyFace(cubeMap, index, face, squareOf(face, false));
+    }
 }
 
 // The faces are read back from the window's back buffer; where the client area is smaller
 // than a face, part of the square lies outside the window and holds no defined pixels.
 bool clientAreaHoldsFace() {
-    return g_sceneWidth >= CUBE_FACE_SIZE && g_sceneHeight >= CUBE_FACE_SIZE;
+    return g_sceneWidth >= kFace && g_sceneHeight >= kFace;
+}
+
+bool clientAreaHoldsSixFaces() {
+    return g_sceneWidth >= 3 * kFace && g_sceneHeight >= 2 * kFace;
 }
 
 } // namespace
@@ -108,21 +166,15 @@ void updateCubeMap(std::uint32_t cubeMap, int index) {
         return;
     }
 
-    glViewport(0, 0, CUBE_FACE_SIZE, CUBE_FACE_SIZE);
-    glScissor(0, 0, CUBE_FACE_SIZE, CUBE_FACE_SIZE);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     gluPerspective(90.0, 1.0, 1.0, 500.0);
     glMatrixMode(GL_MODELVIEW);
 
-    for (int face = 0; face < 6; ++face) {
-        renderFace(face, index);
-        copyFaceToCubeMap(cubeMap, face);
-#if SHOW_FACE_OVERLAY
-        if (index == 0) {
-            copyFaceToOverlay(face);
-        }
-#endif
+    if (g_facesSideBySide && clientAreaHoldsSixFaces()) {
+        renderFacesSideBySide(cubeMap, index);
+    } else {
+        renderFacesInTheCorner(cubeMap, index);
     }
 
     resizeScene(g_sceneWidth, g_sceneHeight);

@@ -133,6 +133,7 @@ class FaceCullingPassTest : public testing::Test {
     }
     void TearDown() override {
         g_skipUnseenDraws = true;
+        g_facesSideBySide = true;
         rig::closeWindow();
     }
 
@@ -153,26 +154,31 @@ void place(int sphere, Vec3 centre) {
 // The other sphere against every side boundary of every face, touching it, just clear of it,
 // and overlapping it by a few pixels; the rings turned anew for each placement, so that their
 // cubes fall in and out of the faces at many places too, behind the near plane among them (the
-// sphere cannot lie wholly behind it without the eye inside it).
+// sphere cannot lie wholly behind it without the eye inside it). Both layouts of the faces.
 TEST_F(FaceCullingPassTest, SkippingLeavesEveryFaceAsDrawingEverything) {
     const Vec3 eye{2.0, -3.0, 0.5};
     const double gaps[] = {0.03, 0.0, -0.15, -0.4};
     std::uint32_t tick = 2600;
-    for (int index = 0; index < 2; ++index) {
-        for (int face = 0; face < 6; ++face) {
-            for (int boundary = 0; boundary < 4; ++boundary) {
-                for (double gap : gaps) {
-                    SCOPED_TRACE("sphere " + std::to_string(index) + ", face " + kFaceNames[face] +
-                                 ", " + kBoundaryNames[boundary] + ", gap " + std::to_string(gap));
-                    tick += 7919;
-                    script::setTick(tick);
-                    place(index, eye);
-                    place(1 - index, eye + ballAgainst(face, boundary, 9.0, 6.0, gap));
-                    const probe::CubeFaces all = pass(false, index);
-                    const probe::CubeFaces seen = pass(true, index);
-                    for (int k = 0; k < 6; ++k) {
-                        EXPECT_TRUE(probe::samePicture(seen[k], all[k]))
-                            << "face " << kFaceNames[k] << " differs";
+    for (bool sideBySide : {true, false}) {
+        g_facesSideBySide = sideBySide;
+        for (int index = 0; index < 2; ++index) {
+            for (int face = 0; face < 6; ++face) {
+                for (int boundary = 0; boundary < 4; ++boundary) {
+                    for (double gap : gaps) {
+                        SCOPED_TRACE(std::string(sideBySide ? "side by side" : "in the corner") +
+                                     ", sphere " + std::to_string(index) + ", face " +
+                                     kFaceNames[face] + ", " + kBoundaryNames[boundary] + ", gap " +
+                                     std::to_string(gap));
+                        tick += 7919;
+                        script::setTick(tick);
+                        place(index, eye);
+                        place(1 - index, eye + ballAgainst(face, boundary, 9.0, 6.0, gap));
+                        const probe::CubeFaces all = pass(false, index);
+                        const probe::CubeFaces seen = pass(true, index);
+                        for (int k = 0; k < 6; ++k) {
+                            EXPECT_TRUE(probe::samePicture(seen[k], all[k]))
+                                << "face " << kFaceNames[k] << " differs";
+                        }
                     }
                 }
             }

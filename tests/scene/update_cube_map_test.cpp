@@ -1,6 +1,7 @@
 // The cube-map update pass, judged by the texels it leaves in the cube maps: what each face
-// shows and which way up, the other sphere in it, the alternation over frames, the mutual
-// reflection, the state the main view finds, and a window too small to hold a face.
+// shows and which way up, the other sphere in it, where in the back buffer the faces are drawn,
+// the alternation over frames, the mutual reflection, the state the main view finds, and a
+// window too small to hold a face.
 #include "scene/build_settings.h"
 #include "scene/renderer.h"
 #include "shell/app_window.h"
@@ -140,7 +141,10 @@ class CubeMapPassTest : public testing::Test {
         model::writeRampSceneImages();
         open(800, 600);
     }
-    void TearDown() override { rig::closeWindow(); }
+    void TearDown() override {
+        g_facesSideBySide = true;
+        rig::closeWindow();
+    }
 
     void open(int width, int height) {
         g_frameCounter = 0;
@@ -174,33 +178,95 @@ const FaceCase kFaceCases[] = {
 // Every face looks along its axis with the image up and right of the cube-map layout, seen from
 // the refreshed sphere's centre; the other sphere is in it with its own tint, the refreshed one
 // is not. The ramps of the test images show any face that is mirrored, turned or looks the
-// wrong way; the two X faces need their extra roll to pass.
+// wrong way; the two X faces need their extra roll to pass. With the faces drawn side by side
+// and in the corner.
 TEST_F(CubeMapPassTest, FacesShowTheSceneFromTheSphereCentreInCubeMapLayout) {
-    for (const FaceCase& c : kFaceCases) {
-        SCOPED_TRACE(c.name);
-        const int other = 1 - c.index;
-        placeSpheres(c.centres);
-        probe::fillCubeMap(g_cubeMaps[other], kWhite);
-        probe::fillCubeMap(g_cubeMaps[c.index], kMarker);
-        scrambleMatrices();
+    for (const bool sideBySide : {true, false}) {
+        g_facesSideBySide = sideBySide;
+        for (const FaceCase& c : kFaceCases) {
+            SCOPED_TRACE(std::string(c.name) + (sideBySide ? ", side by side" : ", in the corner"));
+            const int other = 1 - c.index;
+            placeSpheres(c.centres);
+            probe::fillCubeMap(g_cubeMaps[other], kWhite);
+            probe::fillCubeMap(g_cubeMaps[c.index], kMarker);
+            scrambleMatrices();
 
-        updateCubeMap(g_cubeMaps[c.index], c.index);
+            updateCubeMap(g_cubeMaps[c.index], c.index);
 
-        const probe::CubeFaces faces = probe::readCubeMap(g_cubeMaps[c.index]);
-        const rig::Rgb* sphereColour[2] = {&kTint[0], &kTint[1]};
-        const PassVerdict verdict =
-            expectFacesShow(faces, model::facePassScene(c.centres, c.index, 0), sphereColour);
-        EXPECT_GE(verdict.sphereTexels[other], 100 * kAreaScale) << "the other sphere is missing";
-        int ownTint = 0;
-        for (const rig::Picture& face : faces) {
-            EXPECT_EQ(probe::countTexels(face, kMarker), 0) << "a face was not copied whole";
-            for (const rig::Rgb& texel : face.pixels) {
-                ownTint += rig::near(texel, kTint[c.index], 1) ? 1 : 0;
+            const probe::CubeFaces faces = probe::readCubeMap(g_cubeMaps[c.index]);
+            const rig::Rgb* sphereColour[2] = {&kTint[0], &kTint[1]};
+            const PassVerdict verdict =
+                expectFacesShow(faces, model::facePassScene(c.centres, c.index, 0), sphereColour);
+            EXPECT_GE(verdict.sphereTexels[other], 100 * kAreaScale)
+                << "the other sphere is missing";
+            int ownTint = 0;
+            for (const rig::Picture& face : faces) {
+                EXPECT_EQ(probe::countTexels(face, kMarker), 0) << "a face was not copied whole";
+                for (const rig::Rgb& texel : face.pixels) {
+                    ownTint += rig::near(texel, kTint[c.index], 1) ? 1 : 0;
+                }
+            }
+            EXPECT_EQ(ownTint, 0) << "the refreshed sphere shows in its own map";
+            if (HasFailure()) {
+                saveFaces(faces, std::string("pass_sphere") + std::to_string(c.index));
             }
         }
-        EXPECT_EQ(ownTint, 0) << "the refreshed sphere shows in its own map";
+    }
+}
+
+// ---- Where the faces are drawn ------------------------------------------------------------
+
+struct LayoutCase {
+    const char* name;
+    int width;
+    int height;
+    bool sideBySide;
+};
+const LayoutCase kLayoutCases[] = {
+    {"the demo's window", 800, 600, true},
+    {"exactly three faces by two", 3 * kFace, 2 * kFace, true},
+    {"one pixel too narrow", 3 * kFace - 1, 2 * kFace + 40, false},
+    {"one pixel too low", 3 * kFace + 40, 2 * kFace - 1, false},
+};
+
+// Where the window holds three faces across and two up, face i is drawn in column i % 3 of row
+// i / 3, so that the copies wait for the rasteriser once; in a smaller window every face goes
+// into the corner, the last one (-Z) staying there. Nothing else of the back buffer is drawn,
+// and each copy takes its face's square whole.
+TEST_F(CubeMapPassTest, DrawsTheFacesSideBySideWhereTheWindowHoldsSixOtherwiseInTheCorner) {
+    for (const LayoutCase& c : kLayoutCases) {
+        SCOPED_TRACE(c.name);
+        rig::closeWindow();
+        open(c.width, c.height);
+        ASSERT_EQ(g_sceneWidth, c.width);
+        ASSERT_EQ(g_sceneHeight, c.height);
+        const Centres centres = {{4.0f, -9.5885f, 0.0f}, {-5.0f, 6.0f, 0.0f}};
+        placeSpheres(centres);
+        rig::fillBackBuffer(kMarker);
+
+        updateCubeMap(g_cubeMaps[0], 0);
+
+        const rig::Picture picture = rig::readBackBuffer();
+        const probe::CubeFaces faces = probe::readCubeMap(g_cubeMaps[0]);
+        const int columns = c.sideBySide ? 3 : 1;
+        const int rows = c.sideBySide ? 2 : 1;
+        int wrong = 0;
+        int drawnOutside = 0;
+        for (int y = 0; y < picture.height; ++y) {
+            for (int x = 0; x < picture.width; ++x) {
+                const rig::Rgb got = picture.at(x, y);
+                if (x >= columns * kFace || y >= rows * kFace) {
+                    drawnOutside += got != kMarker ? 1 : 0;
+                    continue;
+                }
+                const int face = c.sideBySide ? (x / kFace) + 3 * (y / kFace) : 5;
+                wrong += got != faces[face].at(x % kFace, y % kFace) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "pixels of the face squares unlike their faces";
+        EXPECT_EQ(drawnOutside, 0) << "pixels drawn outside the face squares";
         if (HasFailure()) {
-            saveFaces(faces, std::string("pass_sphere") + std::to_string(c.index));
+            rig::savePicture(picture, std::string("layout_") + std::to_string(c.width) + ".bmp");
         }
     }
 }
