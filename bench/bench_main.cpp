@@ -114,6 +114,15 @@ void printTable(const bench::Options& options, const std::vector<bench::Record>&
     std::printf("envmap_bench: %dx%d, %d frames of each way after %d warm-up, %d cores, %s, %s\n",
                 first.width, first.height, options.frames, options.warmup, cores,
                 first.renderer.c_str(), first.glVersion.c_str());
+    // The program chooses the number of render threads unless LP_NUM_THREADS says it.
+    const char* asked = std::getenv("LP_NUM_THREADS");
+    std::printf("render threads: %d (%s%s)", first.renderThreads,
+                asked != nullptr ? "LP_NUM_THREADS=" : "the program's choice",
+                asked != nullptr ? asked : "");
+    if (!first.without.empty()) {
+        std::printf("; the update pass without: %s", first.without.c_str());
+    }
+    std::printf("\n");
     std::printf("ms per frame: drawing up to glFinish, median and 95th percentile; fps: the "
                 "whole loop, buffer swap included\n\n");
     std::printf("%-16s %6s  %13s  %5s  %5s  %8s  %6s  %13s\n", "", "", "ms per frame", "pass",

@@ -8,19 +8,24 @@ namespace bench {
 
 const char* const kUsage =
     "usage: envmap_bench [--configs faces,64,128] [--frames N] [--warmup N] [--size WxH]\n"
-    "                    [--dir DIR] [--json] [--screenshot FILE] [--help]\n"
+    "                    [--dir DIR] [--without cull,side-by-side] [--json]\n"
+    "                    [--screenshot FILE] [--help]\n"
     "  --configs     the programs' settings to run, comma-separated (default: all three)\n"
     "  --frames N    measured frames of each way of drawing (default 300); with --screenshot,\n"
     "                the frames drawn before the last one is saved\n"
     "  --warmup N    frames of each way before measuring (default 30)\n"
     "  --size WxH    window size (default 800x600)\n"
     "  --dir DIR     working folder with the data/ pictures (default: the current folder)\n"
+    "  --without     savings of the update pass to leave out, comma-separated: cull (draw\n"
+    "                every object in every face), side-by-side (each face in the corner,\n"
+    "                copied before the next is drawn)\n"
     "  --json        print the records as JSON instead of the table\n"
     "  --screenshot FILE  save the last frame as a PNG instead of measuring (one file per\n"
     "                setting: with several, the setting's name goes before the extension)\n"
     "  --help        this text\n";
 
 const char* const kConfigs[3] = {"faces", "64", "128"};
+const char* const kSavings[2] = {"cull", "side-by-side"};
 
 namespace {
 
@@ -47,9 +52,11 @@ bool parseSize(const char* text, int* width, int* height) {
     return true;
 }
 
-// "envmap_64" and "64" name the same settings.
-bool parseConfigs(const std::string& list, std::vector<std::string>* configs) {
-    configs->clear();
+// A comma-separated list of names out of `known`; `prefix` may stand before any of them.
+template <std::size_t N>
+bool parseNames(const std::string& list, const char* const (&known)[N], const char* prefix,
+                std::vector<std::string>* names) {
+    names->clear();
     std::size_t start = 0;
     while (start <= list.size()) {
         std::size_t end = list.find(',', start);
@@ -57,20 +64,20 @@ bool parseConfigs(const std::string& list, std::vector<std::string>* configs) {
             end = list.size();
         }
         std::string name = list.substr(start, end - start);
-        if (name.rfind("envmap_", 0) == 0) {
-            name.erase(0, 7);
+        if (name.rfind(prefix, 0) == 0) {
+            name.erase(0, std::strlen(prefix));
         }
-        bool known = false;
-        for (const char* config : kConfigs) {
-            known = known || name == config;
+        bool found = false;
+        for (const char* candidate : known) {
+            found = found || name == candidate;
         }
-        if (!known) {
+        if (!found) {
             return false;
         }
-        configs->push_back(name);
+        names->push_back(name);
         start = end + 1;
     }
-    return !configs->empty();
+    return !names->empty();
 }
 
 } // namespace
@@ -102,8 +109,11 @@ bool parseOptions(int argc, char** argv, bool driver, Options* options, std::str
             options->dir = value;
         } else if (option == "--screenshot") {
             options->screenshot = value;
+        } else if (option == "--without") {
+            good = parseNames(value, kSavings, "", &options->without);
         } else if (driver && option == "--configs") {
-            good = parseConfigs(value, &options->configs);
+            // "envmap_64" and "64" name the same settings.
+            good = parseNames(value, kConfigs, "envmap_", &options->configs);
         } else {
             *error = "unknown option: " + option;
             return false;
@@ -126,6 +136,14 @@ std::vector<std::string> runnerArguments(const Options& options) {
         "--size",   std::to_string(options.width) + "x" + std::to_string(options.height),
         "--dir",    options.dir,
     };
+    if (!options.without.empty()) {
+        std::string list;
+        for (const std::string& saving : options.without) {
+            list += (list.empty() ? "" : ",") + saving;
+        }
+        arguments.push_back("--without");
+        arguments.push_back(list);
+    }
     return arguments;
 }
 

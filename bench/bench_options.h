@@ -14,13 +14,18 @@ struct Options {
     std::string dir = ".";            // the working folder, which holds data/
     std::string screenshot;           // a PNG of the last frame instead of a measurement
     std::vector<std::string> configs; // envmap_bench only: faces, 64, 128
-    bool json = false;                // envmap_bench only
-    bool help = false;                // --help or -h: the usage, and nothing else
+    // Savings of the update pass to leave out, to measure what each brings: "cull" (skip the
+    // draws a face cannot see) and "side-by-side" (draw the six faces side by side first).
+    std::vector<std::string> without;
+    bool json = false; // envmap_bench only
+    bool help = false; // --help or -h: the usage, and nothing else
 };
 
 extern const char* const kUsage;
 // The three programs' settings, in table order.
 extern const char* const kConfigs[3];
+// The savings that --without takes.
+extern const char* const kSavings[2];
 
 // The runner's options, and with `driver` also --configs and --json. False with a message in
 // *error for anything it does not understand; --help ends the reading wherever it stands.

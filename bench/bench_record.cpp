@@ -116,6 +116,8 @@ std::string toJson(const Record& r) {
     out += ",\"warmup\":" + std::to_string(r.warmup);
     out += ",\"renderer\":" + quoted(r.renderer);
     out += ",\"gl_version\":" + quoted(r.glVersion);
+    out += ",\"render_threads\":" + std::to_string(r.renderThreads);
+    out += ",\"without\":" + quoted(r.without);
     writeTimes(out, kFullKeys, r.full);
     writeTimes(out, kMainKeys, r.mainView);
     writeTimes(out, kPassKeys, r.updatePass);
@@ -138,7 +140,9 @@ bool fromJson(const std::string& line, Record* r) {
            readInt(line, "width", &r->width) && readInt(line, "height", &r->height) &&
            readInt(line, "frames", &r->frames) && readInt(line, "warmup", &r->warmup) &&
            readText(line, "renderer", &r->renderer) &&
-           readText(line, "gl_version", &r->glVersion) && readTimes(line, kFullKeys, &r->full) &&
+           readText(line, "gl_version", &r->glVersion) &&
+           readInt(line, "render_threads", &r->renderThreads) &&
+           readText(line, "without", &r->without) && readTimes(line, kFullKeys, &r->full) &&
            readTimes(line, kMainKeys, &r->mainView) && readTimes(line, kPassKeys, &r->updatePass) &&
            readNumber(line, "startup_ms", &r->startupMs) &&
            readNumber(line, "init_renderer_ms", &r->initMs) &&

@@ -2,7 +2,8 @@
 // rendering context, with the real clock, and prints its record as one line of JSON. Built once
 // per program from the same scene objects as the program; envmap_bench runs one per setting.
 //
-//   envmap_bench_64 [--frames N] [--warmup N] [--size WxH] [--dir DIR] [--screenshot FILE]
+//   envmap_bench_64 [--frames N] [--warmup N] [--size WxH] [--dir DIR]
+//                   [--without cull,side-by-side] [--screenshot FILE]
 #include "bench/alloc_counter.h"
 #include "bench/bench_options.h"
 #include "bench/bench_record.h"
@@ -19,6 +20,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -233,6 +235,36 @@ bool dataPresent() {
     return true;
 }
 
+// llvmpipe names its render threads llvmpipe-0, llvmpipe-1, ...
+int renderThreads() {
+    int count = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        count += name.rfind("llvmpipe-", 0) == 0 ? 1 : 0;
+    }
+    return count;
+}
+
+void leaveOut(const std::vector<std::string>& savings) {
+    for (const std::string& saving : savings) {
+        if (saving == "cull") {
+            g_skipUnseenDraws = false;
+        } else if (saving == "side-by-side") {
+            g_facesSideBySide = false;
+        }
+    }
+}
+
+std::string joined(const std::vector<std::string>& names) {
+    std::string list;
+    for (const std::string& name : names) {
+        list += (list.empty() ? "" : ",") + name;
+    }
+    return list;
+}
+
 std::string glText(GLenum name) {
     const GLubyte* text = glGetString(name);
     return text != nullptr ? reinterpret_cast<const char*>(text) : "";
@@ -249,7 +281,7 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
         std::printf("usage: envmap_bench_%s [--frames N] [--warmup N] [--size WxH] [--dir DIR]\n"
-                    "       [--screenshot FILE]\n"
+                    "       [--without cull,side-by-side] [--screenshot FILE]\n"
                     "envmap_bench starts this runner; its --help tells what the options do\n",
                     kConfigName);
         return 0;
@@ -264,6 +296,7 @@ int main(int argc, char** argv) {
     if (!dataPresent()) {
         return 1;
     }
+    leaveOut(options.without);
 
     // No glutInit here: initRenderer readies GLUT itself, and its cost belongs to start-up.
     if (!createAppWindow(kWindowTitle, options.width, options.height, 32, false)) {
@@ -285,6 +318,8 @@ int main(int argc, char** argv) {
         record.warmup = options.warmup;
         record.renderer = glText(GL_RENDERER);
         record.glVersion = glText(GL_VERSION);
+        record.renderThreads = renderThreads();
+        record.without = joined(options.without);
         record.startupMs = millisecondsBetween(g_contextRequested, g_initEnded);
         record.initMs = millisecondsBetween(g_initStarted, g_initEnded);
         warmUp(options, &record);

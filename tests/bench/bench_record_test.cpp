@@ -22,6 +22,8 @@ bench::Record distinctRecord() {
     r.warmup = 30;
     r.renderer = "llvmpipe \"quoted\" \\ back";
     r.glVersion = "4.5 (Compatibility Profile) Mesa 22.3.6";
+    r.renderThreads = 6;
+    r.without = "cull,side-by-side";
     r.full = {71.5, 13.25, 16.5};
     r.mainView = {201.25, 4.5, 6.75};
     r.updatePass = {110.5, 8.125, 11.25};
@@ -55,6 +57,8 @@ TEST(BenchRecordTest, ReadsBackWhatItWrites) {
     EXPECT_EQ(read.warmup, written.warmup);
     EXPECT_EQ(read.renderer, written.renderer);
     EXPECT_EQ(read.glVersion, written.glVersion);
+    EXPECT_EQ(read.renderThreads, written.renderThreads);
+    EXPECT_EQ(read.without, written.without);
     expectSameTimes(read.full, written.full);
     expectSameTimes(read.mainView, written.mainView);
     expectSameTimes(read.updatePass, written.updatePass);
@@ -123,7 +127,8 @@ TEST(BenchOptionsTest, ReadsEveryOption) {
     bench::Options options;
     std::string error;
     ASSERT_TRUE(parse({"--configs", "envmap_128,faces", "--frames", "12", "--warmup", "0", "--size",
-                       "640x480", "--dir", "/tmp/d", "--json", "--screenshot", "s.png"},
+                       "640x480", "--dir", "/tmp/d", "--json", "--screenshot", "s.png", "--without",
+                       "side-by-side,cull"},
                       true, &options, &error))
         << error;
     EXPECT_EQ(options.configs, (std::vector<std::string>{"128", "faces"}));
@@ -134,6 +139,7 @@ TEST(BenchOptionsTest, ReadsEveryOption) {
     EXPECT_EQ(options.dir, "/tmp/d");
     EXPECT_TRUE(options.json);
     EXPECT_EQ(options.screenshot, "s.png");
+    EXPECT_EQ(options.without, (std::vector<std::string>{"side-by-side", "cull"}));
 
     // What envmap_bench passes on, the runner reads back the same.
     std::vector<std::string> passed = bench::runnerArguments(options);
@@ -144,6 +150,7 @@ TEST(BenchOptionsTest, ReadsEveryOption) {
     EXPECT_EQ(runner.width, 640);
     EXPECT_EQ(runner.height, 480);
     EXPECT_EQ(runner.dir, "/tmp/d");
+    EXPECT_EQ(runner.without, options.without);
 }
 
 TEST(BenchOptionsTest, AllThreeSettingsUnlessTold) {
@@ -155,6 +162,8 @@ TEST(BenchOptionsTest, AllThreeSettingsUnlessTold) {
     EXPECT_EQ(options.width, 800);
     EXPECT_EQ(options.height, 600);
     EXPECT_FALSE(options.json);
+    EXPECT_TRUE(options.without.empty());
+    EXPECT_EQ(bench::runnerArguments(options).size(), 8u) << "no --without unless given";
 }
 
 // --help wins wherever it stands, even before something that would be refused.
@@ -178,9 +187,21 @@ TEST(BenchOptionsTest, HelpEndsTheReading) {
 
 TEST(BenchOptionsTest, RefusesWhatItDoesNotUnderstand) {
     const std::vector<std::vector<std::string>> lines = {
-        {"--frames"},         {"--frames", "0"},      {"--frames", "12x"}, {"--warmup", "-1"},
-        {"--size", "800"},    {"--size", "800x600x"}, {"--size", "0x600"}, {"--configs", "65"},
-        {"--configs", "64,"}, {"--configs", ""},      {"--fast"},          {"--json", "--frames"},
+        {"--frames"},
+        {"--frames", "0"},
+        {"--frames", "12x"},
+        {"--warmup", "-1"},
+        {"--size", "800"},
+        {"--size", "800x600x"},
+        {"--size", "0x600"},
+        {"--configs", "65"},
+        {"--configs", "64,"},
+        {"--configs", ""},
+        {"--fast"},
+        {"--json", "--frames"},
+        {"--without", "culling"},
+        {"--without", ""},
+        {"--without", "cull,"},
     };
     for (const auto& line : lines) {
         bench::Options options;
