@@ -110,6 +110,8 @@ bool ensureVideo() {
     if (g_videoReady) {
         return true;
     }
+    // Before SDL first opens the display with GL, where llvmpipe reads it.
+    chooseRenderThreads();
     // A full-screen window that loses the focus stays up, as the demo expects.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     // Closing the window is the window's own WM_CLOSE; SDL's quit event then only stands for an
