@@ -4,10 +4,10 @@
 #include "scene/face_overlay.h"
 #include "scene/renderer.h"
 #include "shell/app_window.h"
-#include "tests/scene/gl_rig.h"
-#include "tests/scene/scene_model.h"
-#include "tests/scene/scene_view.h"
-#include "tests/scene/texture_probe.h"
+#include "tests/scene/support/gl_rig.h"
+#include "tests/scene/support/scene_model.h"
+#include "tests/scene/support/scene_view.h"
+#include "tests/scene/support/texture_probe.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

@@ -11,7 +11,7 @@
 #include "scene/renderer.h"
 #include "shell/app_window.h"
 #include "shell/platform_script.h"
-#include "tests/scene/gl_rig.h"
+#include "tests/scene/support/gl_rig.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 #include "scene/renderer.h"
 #include "shell/app_window.h"
 #include "shell/platform_script.h"
-#include "tests/scene/gl_rig.h"
-#include "tests/scene/scene_view.h"
-#include "tests/scene/this_program.h"
+#include "tests/scene/support/gl_rig.h"
+#include "tests/scene/support/scene_view.h"
+#include "tests/scene/support/this_program.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>

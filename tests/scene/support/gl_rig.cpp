@@ -1,4 +1,4 @@
-#include "tests/scene/gl_rig.h"
+#include "tests/scene/support/gl_rig.h"
 
 #include "shell/app_window.h"
 #include "shell/platform_script.h"

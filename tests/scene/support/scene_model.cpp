@@ -1,4 +1,4 @@
-#include "tests/scene/scene_model.h"
+#include "tests/scene/support/scene_model.h"
 
 #include <algorithm>
 #include <cmath>

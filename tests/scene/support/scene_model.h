@@ -9,8 +9,8 @@
 // known everywhere but at the seams between surfaces, which the checks leave out.
 #pragma once
 
-#include "tests/scene/gl_rig.h"
-#include "tests/scene/scene_view.h"
+#include "tests/scene/support/gl_rig.h"
+#include "tests/scene/support/scene_view.h"
 
 #include <cstdint>
 #include <functional>

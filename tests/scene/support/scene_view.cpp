@@ -1,4 +1,4 @@
-#include "tests/scene/scene_view.h"
+#include "tests/scene/support/scene_view.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 // images show in that direction. The scene tests compare the pixels read back with this.
 #pragma once
 
-#include "tests/scene/gl_rig.h"
+#include "tests/scene/support/gl_rig.h"
 
 #include <cstdint>
 #include <functional>
