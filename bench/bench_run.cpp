@@ -6,12 +6,13 @@
 #include "bench/alloc_counter.h"
 #include "bench/bench_options.h"
 #include "bench/bench_record.h"
-#include "bench/png_file.h"
 #include "scene/build_settings.h"
 #include "scene/renderer.h"
 #include "shell/app_window.h"
 #include "shell/leak_check.h"
 #include "shell/platform.h"
+#include "tools/picture_io/back_buffer.h"
+#include "tools/picture_io/png_file.h"
 
 #include <GL/gl.h>
 
@@ -208,8 +209,8 @@ int saveScreenshot(const bench::Options& options) {
     renderScene();
     glFinish();
     std::string error;
-    if (!bench::writePng(options.screenshot, bench::readBackBuffer(g_sceneWidth, g_sceneHeight),
-                         &error)) {
+    if (!picture_io::writePng(options.screenshot,
+                              picture_io::readBackBuffer(g_sceneWidth, g_sceneHeight), &error)) {
         std::fprintf(stderr, "envmap_bench: cannot write %s: %s\n", options.screenshot.c_str(),
                      error.c_str());
         return 1;
