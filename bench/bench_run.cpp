@@ -32,33 +32,25 @@ double millisecondsBetween(Clock::time_point start, Clock::time_point end) {
     return std::chrono::duration<double, std::milli>(end - start).count();
 }
 
-// Set by the link-time wrappers below, while createAppWindow runs.
+// Set by the start-up marks of createAppWindow, while it runs.
 Clock::time_point g_contextRequested;
 Clock::time_point g_initStarted;
 Clock::time_point g_initEnded;
 
-} // namespace
-
-// createAppWindow is the program's own; to time its last steps without changing it, the runner
-// is linked with --wrap for the two calls that bound them (see bench/CMakeLists.txt), so these
-// wrappers receive the calls and pass them on.
-extern "C" {
-HGLRC __real__Z16wglCreateContextP21PlatformDeviceContext(HDC dc);
-void __real__Z12initRendererv();
-
-HGLRC __wrap__Z16wglCreateContextP21PlatformDeviceContext(HDC dc) {
-    g_contextRequested = Clock::now();
-    return __real__Z16wglCreateContextP21PlatformDeviceContext(dc);
+void takeStartUpTime(StartUpMark mark) {
+    const Clock::time_point now = Clock::now();
+    switch (mark) {
+    case StartUpMark::contextRequested:
+        g_contextRequested = now;
+        break;
+    case StartUpMark::rendererStarting:
+        g_initStarted = now;
+        break;
+    case StartUpMark::rendererReady:
+        g_initEnded = now;
+        break;
+    }
 }
-
-void __wrap__Z12initRendererv() {
-    g_initStarted = Clock::now();
-    __real__Z12initRendererv();
-    g_initEnded = Clock::now();
-}
-}
-
-namespace {
 
 const char* const kConfigName = ENVMAP_BENCH_CONFIG;
 
@@ -267,6 +259,7 @@ int main(int argc, char** argv) {
     }
 
     // No glutInit here: initRenderer readies GLUT itself, and its cost belongs to start-up.
+    g_startUpMark = takeStartUpTime;
     if (!createAppWindow(kWindowTitle, options.width, options.height, 32, false)) {
         std::fprintf(stderr, "envmap_bench_%s: no window or context\n", kConfigName);
         return 1;
