@@ -87,7 +87,8 @@ struct Tally {
     std::string firstProblems; // a few examples, for the failure message
 };
 // Compares every pixel with the scene: skybox and floor by their ramps, the spheres with
-// `sphereColour[s]` (when it is not null; the spheres' maps made uniform by the test).
+// `sphereColour[s]` (when it is not null; the spheres' maps made uniform by the test, so within
+// view::kTintTolerance).
 Tally compare(const rig::Picture& picture, const Scene& scene, const DirectionAt& directionAt,
               const rig::Rgb* sphereColour[2]);
 
