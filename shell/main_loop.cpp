@@ -5,6 +5,7 @@
 #include "shell/app_window.h"
 
 unsigned char g_keyDown[256];
+unsigned char g_keyPressed[256];
 int g_windowActive = 1;
 
 namespace {
@@ -17,9 +18,21 @@ bool switchDisplayMode() {
 }
 
 void setKey(WPARAM virtualKey, unsigned char down) {
-    if (virtualKey < sizeof g_keyDown) {
-        g_keyDown[virtualKey] = down;
+    if (virtualKey >= sizeof g_keyDown) {
+        return;
     }
+    g_keyDown[virtualKey] = down;
+    // Escape is not looked at while the window is minimised: a press then counts only if the
+    // key is still down when the window comes back, as the key table alone would say.
+    if (down && (virtualKey != VK_ESCAPE || g_windowActive)) {
+        g_keyPressed[virtualKey] = 1;
+    }
+}
+
+// Down now, or pressed since the loop last looked: a press and its release that wait in the
+// queue together are both handled before the look, and the press must not go unseen.
+bool keyPressedOrDown(WPARAM virtualKey) {
+    return g_keyDown[virtualKey] != 0 || g_keyPressed[virtualKey] != 0;
 }
 
 } // namespace
@@ -71,18 +84,26 @@ int WinMain(HINSTANCE, HINSTANCE, char*, int) {
             continue;
         }
         if (g_windowActive) {
-            if (g_keyDown[VK_ESCAPE]) {
+            if (keyPressedOrDown(VK_ESCAPE)) {
                 ending = true;
             } else {
                 drawFrame();
                 SwapBuffers(g_hDC);
             }
+            g_keyPressed[VK_ESCAPE] = 0;
         }
-        if (g_keyDown[VK_F8]) {
+        if (keyPressedOrDown(VK_F8)) {
             g_keyDown[VK_F8] = 0;
+            g_keyPressed[VK_F8] = 0;
             if (!switchDisplayMode()) {
                 return 0;
             }
+        }
+        // Minimised, nothing is drawn and only a message can change that: sleep until one
+        // comes instead of polling an empty queue at full speed. F8 was looked at above, and a
+        // press of it while waiting comes as a message too.
+        if (!ending && !g_windowActive) {
+            WaitMessage();
         }
     }
     destroyAppWindow();

@@ -293,8 +293,12 @@ BOOL wglMakeCurrent(HDC dc, HGLRC context);
 BOOL wglDeleteContext(HGLRC context);
 HGLRC wglGetCurrentContext();
 
-// The message queue: PeekMessageA never waits.
+// The message queue: PeekMessageA never waits. WaitMessage does: it returns once a message is
+// in the queue (one PeekMessageA would give, the quit message included), at once if one is
+// there already; FALSE, without waiting, when the process has no queue to wait on. The signals
+// that end the program as a close request (SIGINT, SIGTERM) wake it with that request.
 BOOL PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags);
+BOOL WaitMessage();
 BOOL TranslateMessage(const MSG* message);
 LRESULT DispatchMessageA(const MSG* message);
 void PostQuitMessage(int exitCode);

@@ -94,7 +94,11 @@ const PIXELFORMATDESCRIPTOR& lastPixelFormatDescriptor();
 // when the message queue is found empty for the n-th time (PeekMessageA returning no message),
 // counted from the start of the script; several actions may share a moment.
 void at(int emptyPolls, const std::function<void()>& action);
-// Actions to use in at(): they post the messages the real platform would.
+// Input that arrives while the program is busy (script_log.cpp): the action runs inside the nth
+// call (1-based, counted from now) of the named operation, as soon as that call's line is logged.
+// Any logged operation will do, a test double's own ("initRenderer") included.
+void during(const std::string& operation, int nth, const std::function<void()>& action);
+// Actions to use in at() and during(): they post the messages the real platform would.
 void keyDown(WPARAM virtualKey, bool repeat = false);
 void keyUp(WPARAM virtualKey);
 void closeWindow();    // the user's close request: WM_CLOSE
@@ -102,6 +106,10 @@ void minimiseWindow(); // WM_SIZE 0 x 0, then WM_ACTIVATE with the minimised fla
 void restoreWindow();  // WM_ACTIVATE active, then WM_SIZE with the client size
 void resizeWindow(int width, int height);
 void loseFocus(); // WM_ACTIVATE inactive, not minimised
+// WaitMessage (logged "WaitMessage") looks at the queue as a poll does: each time it finds the
+// queue empty counts as one more empty poll and runs the input due then, and it returns once a
+// message is there. When nothing more can come (no input scripted later, the poll limit below
+// reached or off) it logs "script: timeout" and posts the close request, as the limit does.
 // Number of times the queue was found empty so far, and of SwapBuffers calls.
 int emptyPolls();
 int swaps();

@@ -361,6 +361,25 @@ void pumpEvents() {
     }
 }
 
+// WaitMessage sleeps in short slices and pumps the events between them. SDL's own blocking
+// wait is not used: while it blocks, every event it takes in makes it send a wake-up message
+// to a window over a second connection to the X server, and when the program destroys that
+// window at once (a restore followed by Escape, a close request, F8), the wake-up can reach
+// the server after the window is gone; the X error that follows ends the process (SDL 2.26).
+// A slice is short enough that nobody notices the delay and long enough to cost next to
+// nothing; it also hears a signal that SDL turned into its quit event at the latest one slice
+// after it came.
+constexpr Uint32 kWaitSliceMs = 10;
+
+bool messageWaiting() {
+    for (int i = 0; i < g_queueCount; ++i) {
+        if (g_queue[(g_queueHead + i) % kQueueSize].hwnd != nullptr) {
+            return true;
+        }
+    }
+    return g_quitPosted;
+}
+
 bool offersMode(int width, int height, int bits, SDL_DisplayMode* found) {
     const int count = SDL_GetNumDisplayModes(0);
     for (int i = 0; i < count; ++i) {
@@ -710,6 +729,18 @@ BOOL PeekMessageA(MSG* message, HWND, UINT, UINT, UINT removeFlags) {
         return TRUE;
     }
     return FALSE;
+}
+
+BOOL WaitMessage() {
+    if (!g_videoReady) {
+        return FALSE; // no window, so nothing could ever arrive
+    }
+    pumpEvents();
+    while (!messageWaiting()) {
+        SDL_Delay(kWaitSliceMs);
+        pumpEvents();
+    }
+    return TRUE;
 }
 
 BOOL TranslateMessage(const MSG*) {

@@ -1,7 +1,9 @@
 // The scripted twin's shared state: call log, injected failures, box answers and clock.
 #include "shell/platform_script.h"
 
+#include <functional>
 #include <map>
+#include <utility>
 
 namespace script {
 namespace {
@@ -14,6 +16,15 @@ std::vector<int> g_answers;
 DWORD g_tick = 0;
 DWORD g_tickStep = 0;
 ResetHook g_resetHook = nullptr;
+
+// Input that arrives while an operation runs: the operation, its calls still to come before
+// the one the action runs in, the action.
+struct CallAction {
+    std::string operation;
+    int callsLeft;
+    std::function<void()> action;
+};
+std::vector<CallAction> g_callActions;
 
 std::string firstWord(const std::string& line) {
     return line.substr(0, line.find(' '));
@@ -33,6 +44,7 @@ void reset() {
     g_answers.clear();
     g_tick = 0;
     g_tickStep = 0;
+    g_callActions.clear();
     if (g_resetHook != nullptr) {
         g_resetHook();
     }
@@ -40,7 +52,26 @@ void reset() {
 
 void record(const std::string& line) {
     g_log.push_back(line);
+    const std::string operation = firstWord(line);
+    std::vector<std::function<void()>> due;
+    for (auto it = g_callActions.begin(); it != g_callActions.end();) {
+        if (it->operation == operation && --it->callsLeft == 0) {
+            due.push_back(std::move(it->action));
+            it = g_callActions.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // Taken out first: an action may itself lead to further lines.
+    for (const std::function<void()>& action : due) {
+        action();
+    }
 }
+
+void during(const std::string& operation, int nth, const std::function<void()>& action) {
+    g_callActions.push_back(CallAction{operation, nth, action});
+}
+
 const std::vector<std::string>& callLog() {
     return g_log;
 }

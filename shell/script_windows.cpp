@@ -119,6 +119,16 @@ void resetWindows() {
 // Installs the reset of this file's state in script::reset().
 const bool g_hookInstalled = (script::setResetHook(resetWindows), resetWindows(), true);
 
+// The safety net of a loop test that would otherwise never end.
+void endStuckScript() {
+    script::record("script: timeout");
+    if (g_window != nullptr) {
+        post(WM_CLOSE, 0, 0);
+    } else {
+        g_quitPosted = true;
+    }
+}
+
 // Runs the scripted input that is due now that the queue was found empty once more.
 void runDueInput() {
     ++g_emptyPolls;
@@ -127,13 +137,24 @@ void runDueInput() {
         it->second();
     }
     if (g_pollLimit > 0 && g_emptyPolls == g_pollLimit) {
-        script::record("script: timeout");
-        if (g_window != nullptr) {
-            post(WM_CLOSE, 0, 0);
-        } else {
-            g_quitPosted = true;
+        endStuckScript();
+    }
+}
+
+// A message PeekMessageA would give: one of a live window, or the quit message.
+bool messageWaiting() {
+    for (const MSG& queued : g_queue) {
+        if (queued.hwnd != nullptr) {
+            return true;
         }
     }
+    return g_quitPosted;
+}
+
+// Whether scripted input or the poll limit can still put a message in the queue.
+bool moreToCome() {
+    return g_inputScript.upper_bound(g_emptyPolls) != g_inputScript.end() ||
+           (g_pollLimit > 0 && g_emptyPolls < g_pollLimit);
 }
 
 } // namespace
@@ -442,6 +463,21 @@ BOOL PeekMessageA(MSG* message, HWND, UINT, UINT, UINT removeFlags) {
         }
     }
     return FALSE;
+}
+
+BOOL WaitMessage() {
+    script::record("WaitMessage");
+    if (script::shouldFail("WaitMessage")) {
+        return FALSE;
+    }
+    while (!messageWaiting()) {
+        if (!moreToCome()) {
+            endStuckScript();
+            break;
+        }
+        runDueInput();
+    }
+    return TRUE;
 }
 
 BOOL TranslateMessage(const MSG*) {

@@ -1,7 +1,10 @@
+// The BMP reader: the headers, the colour table and every pixel format, read from a block in
+// memory or from the file a small piece at a time, and the loader's one message box.
 #include "textures/dib_loader.h"
 
 #include "shell/platform.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -16,6 +19,21 @@ constexpr std::uint32_t kInfoHeaderSize = 40;
 constexpr std::uint32_t kCoreHeaderSize = 12;
 constexpr std::size_t kFileHeaderSize = 14;
 constexpr std::size_t kMaskBlockSize = 12; // three 32-bit masks after a 40-byte header
+constexpr std::size_t kMaxPaletteEntries = 256;
+
+// Everything before the pixel data that the decoder reads lies in the first kHeadBytes of a
+// file: the file header, the longer info header, the masks and a colour table of 256 entries
+// of 4 bytes. Only these are read before the header has been checked.
+constexpr std::size_t kHeadBytes =
+    kFileHeaderSize + kInfoHeaderSize + kMaskBlockSize + 4 * kMaxPaletteEntries;
+
+// The pixel data of a file passes through a window of this size, uncompressed rows in pieces
+// of kPiecePixels (a multiple of 8, so that every piece starts on a byte): the memory of a
+// load is the picture and this, whatever the file holds.
+constexpr std::size_t kWindowBytes = 64 * 1024;
+constexpr std::int64_t kPiecePixels = 8192;
+static_assert(kPiecePixels % 8 == 0 && kPiecePixels * 4 <= kWindowBytes,
+              "a piece of 32-bit pixels fits the window");
 
 constexpr std::uint32_t kCompressionNone = 0;
 constexpr std::uint32_t kCompressionRle8 = 1;
@@ -23,26 +41,43 @@ constexpr std::uint32_t kCompressionRle4 = 2;
 constexpr std::uint32_t kCompressionBitFields = 3;
 
 // An RLE run of 255 pixels takes two bytes; a picture with more pixels per byte of encoded
-// data than that could only come from a forged header, so it is refused before allocating.
+// data than that could only come from a forged header, so it is refused as inconsistent
+// before allocating. kDibMaxPixels bounds the memory whatever the data says; this tells a
+// header forged larger than its data from a picture that is merely too big.
 constexpr std::uint64_t kMaxRlePixelsPerByte = 128;
+
+static_assert(kDibMaxPixels <= SIZE_MAX / 3, "the largest picture's pixel block fits a size_t");
 
 const char* const kCaption = "Error";
 
 DibAllocator g_allocate = std::malloc;
 
-// Everything the header, the masks and the colour table say, checked against the buffer.
+// Everything the header, the masks and the colour table say, checked against the file's size.
 struct DibLayout {
     std::int64_t width;
     std::int64_t height; // rows, positive
     bool topDown;
     int bitCount;
     std::uint32_t compression;
-    const unsigned char* palette;
+    const unsigned char* palette; // in the file's head
     std::uint32_t paletteCount;
     std::uint32_t paletteEntrySize; // 4, or 3 after a core header
     std::uint32_t masks[3];         // red, green, blue
-    const unsigned char* bits;
-    std::size_t bitsSize; // bytes from the pixel offset to the end of the buffer
+    std::uint64_t bitsOffset;       // where the pixel data begins in the file
+    std::uint64_t bitsSize;         // bytes from there to the end of the file
+};
+
+// The file's bytes: all of them in memory, or an open file read through a window that holds
+// no more of it than the decoder is looking at.
+struct DibSource {
+    const unsigned char* memory; // the whole file; null when reading from fd
+    int fd;
+    std::uint64_t size; // the file's size
+    unsigned char* window;
+    std::size_t capacity;
+    std::uint64_t windowStart; // the file offset of window[0]
+    std::size_t windowLength;  // bytes held
+    bool readFailed;           // a read of the file failed: nothing decoded from it counts
 };
 
 std::uint32_t readU16(const unsigned char* p) {
@@ -141,7 +176,7 @@ DibStatus readInfoHeader(const unsigned char* header, std::uint32_t headerSize, 
 
 // The channel masks: three words after a 40-byte header with bit-field compression, the fixed
 // layouts otherwise. tableStart moves past the masks.
-DibStatus readMasks(const unsigned char* data, std::size_t size, std::uint64_t& tableStart,
+DibStatus readMasks(const unsigned char* data, std::uint64_t size, std::uint64_t& tableStart,
                     DibLayout& layout) {
     if (layout.compression == kCompressionBitFields) {
         if (size - tableStart < kMaskBlockSize) {
@@ -167,7 +202,7 @@ DibStatus readMasks(const unsigned char* data, std::size_t size, std::uint64_t& 
 // Places the colour table and the pixel data. The table holds coloursUsed entries, or all
 // that the depth allows when it says 0; only the entries a pixel can name and the file holds
 // before the pixels are used. A bare DIB's pixels follow the table directly.
-DibStatus placeTableAndPixels(const unsigned char* data, std::size_t size, bool hasFileHeader,
+DibStatus placeTableAndPixels(const unsigned char* data, std::uint64_t size, bool hasFileHeader,
                               std::uint64_t pixelOffset, std::uint64_t tableStart,
                               std::uint32_t coloursUsed, DibLayout& layout) {
     std::uint64_t tableEntries = coloursUsed;
@@ -194,13 +229,15 @@ DibStatus placeTableAndPixels(const unsigned char* data, std::size_t size, bool 
     }
     layout.palette = data + tableStart;
     layout.paletteCount = static_cast<std::uint32_t>(usableEntries);
-    layout.bits = data + pixelOffset;
-    layout.bitsSize = size - static_cast<std::size_t>(pixelOffset);
+    layout.bitsOffset = pixelOffset;
+    layout.bitsSize = size - pixelOffset;
     return DibStatus::ok;
 }
 
-// Reads the headers and places the colour table and the pixel data inside the buffer.
-DibStatus parseLayout(const unsigned char* data, std::size_t size, DibLayout& layout,
+// Reads the headers and places the colour table and the pixel data in a file of size bytes.
+// data holds the file's first bytes, at least kHeadBytes of them or the whole file: every read
+// here ends before kHeadBytes, so checking it against the file's size suffices.
+DibStatus parseLayout(const unsigned char* data, std::uint64_t size, DibLayout& layout,
                       DibDetails& details) {
     std::size_t dibStart = 0;
     std::uint64_t pixelOffset = 0;
@@ -253,6 +290,66 @@ bool fitsPixelData(const DibLayout& layout) {
     return rowStride(layout) <= layout.bitsSize / rows;
 }
 
+// Reads up to length bytes of the file at offset into buffer: fewer only at the end of the file
+// or after a read error, which sets failed.
+std::size_t readAt(int fd, std::uint64_t offset, unsigned char* buffer, std::size_t length,
+                   bool& failed) {
+    std::size_t got = 0;
+    while (got < length) {
+        const ssize_t n = pread(fd, buffer + got, length - got, static_cast<off_t>(offset + got));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            failed = true;
+            break;
+        }
+        if (n == 0) {
+            break; // the file shrank since it was opened: what is missing counts as cut off
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    return got;
+}
+
+// Up to length bytes of the file from offset, length at most the window's capacity: *bytes
+// points at them and the result is how many there are, fewer at the end of the file.
+std::size_t sourceBytes(DibSource& source, std::uint64_t offset, std::size_t length,
+                        const unsigned char** bytes) {
+    if (offset >= source.size) {
+        return 0;
+    }
+    if (length > source.size - offset) {
+        length = static_cast<std::size_t>(source.size - offset);
+    }
+    if (source.memory != nullptr) {
+        *bytes = source.memory + offset;
+        return length;
+    }
+    if (offset < source.windowStart || offset - source.windowStart + length > source.windowLength) {
+        const std::uint64_t rest = source.size - offset;
+        const std::size_t fill =
+            rest < source.capacity ? static_cast<std::size_t>(rest) : source.capacity;
+        source.windowStart = offset;
+        source.windowLength = readAt(source.fd, offset, source.window, fill, source.readFailed);
+    }
+    const std::size_t skipped = static_cast<std::size_t>(offset - source.windowStart);
+    const std::size_t held = source.windowLength - skipped;
+    *bytes = source.window + skipped;
+    return length < held ? length : held;
+}
+
+// A file is read through a window no larger than its pixel data; a block in memory needs none.
+bool openWindow(DibSource& source, const DibLayout& layout) {
+    if (source.memory != nullptr || layout.bitsSize == 0) {
+        return true;
+    }
+    source.capacity =
+        layout.bitsSize < kWindowBytes ? static_cast<std::size_t>(layout.bitsSize) : kWindowBytes;
+    source.window = static_cast<unsigned char*>(g_allocate(source.capacity));
+    return source.window != nullptr;
+}
+
 void putPaletteColour(const DibLayout& layout, std::uint32_t index, unsigned char* out) {
     const unsigned char* entry = layout.palette + std::size_t{index} * layout.paletteEntrySize;
     out[0] = entry[2];
@@ -271,13 +368,15 @@ unsigned char scaleChannel(std::uint32_t pixel, std::uint32_t mask) {
     return static_cast<unsigned char>((value * 510 + maximum) / (2 * maximum));
 }
 
-bool decodePalettisedRow(const DibLayout& layout, const unsigned char* row, unsigned char* out) {
+// count pixels of a row from in, which starts on a byte.
+bool decodePalettisedPiece(const DibLayout& layout, const unsigned char* in, std::int64_t count,
+                           unsigned char* out) {
     const int bits = layout.bitCount;
     const std::uint32_t indexMask = (1u << bits) - 1;
-    for (std::int64_t x = 0; x < layout.width; ++x) {
+    for (std::int64_t x = 0; x < count; ++x) {
         const std::uint64_t bitPos = static_cast<std::uint64_t>(x) * bits;
         const int shift = 8 - bits - static_cast<int>(bitPos % 8);
-        const std::uint32_t index = (row[bitPos / 8] >> shift) & indexMask;
+        const std::uint32_t index = (in[bitPos / 8] >> shift) & indexMask;
         if (index >= layout.paletteCount) {
             return false;
         }
@@ -286,50 +385,63 @@ bool decodePalettisedRow(const DibLayout& layout, const unsigned char* row, unsi
     return true;
 }
 
-void decodeTrueColourRow(const DibLayout& layout, const unsigned char* row, unsigned char* out) {
-    for (std::int64_t x = 0; x < layout.width; ++x, out += 3) {
+void decodeTrueColourPiece(const DibLayout& layout, const unsigned char* in, std::int64_t count,
+                           unsigned char* out) {
+    for (std::int64_t x = 0; x < count; ++x, out += 3) {
         if (layout.bitCount == 24) {
-            const unsigned char* p = row + 3 * x;
+            const unsigned char* p = in + 3 * x;
             out[0] = p[2];
             out[1] = p[1];
             out[2] = p[0];
             continue;
         }
         const std::uint32_t pixel =
-            layout.bitCount == 16 ? readU16(row + 2 * x) : readU32(row + 4 * x);
+            layout.bitCount == 16 ? readU16(in + 2 * x) : readU32(in + 4 * x);
         for (int channel = 0; channel < 3; ++channel) {
             out[channel] = scaleChannel(pixel, layout.masks[channel]);
         }
     }
 }
 
-bool decodeUncompressed(const DibLayout& layout, unsigned char* pixels) {
+// Each row is read in pieces of kPiecePixels, so that a row of any length fits the window.
+bool decodeUncompressed(const DibLayout& layout, DibSource& source, unsigned char* pixels) {
     const std::uint64_t stride = rowStride(layout);
     const std::size_t outStride = static_cast<std::size_t>(layout.width) * 3;
     for (std::int64_t row = 0; row < layout.height; ++row) {
-        const unsigned char* in = layout.bits + row * stride;
         const std::int64_t outRow = layout.topDown ? layout.height - 1 - row : row;
         unsigned char* out = pixels + outRow * outStride;
-        if (isPalettised(layout.bitCount)) {
-            if (!decodePalettisedRow(layout, in, out)) {
+        for (std::int64_t x = 0; x < layout.width; x += kPiecePixels) {
+            const std::int64_t count =
+                layout.width - x < kPiecePixels ? layout.width - x : kPiecePixels;
+            const std::size_t bytes = static_cast<std::size_t>((count * layout.bitCount + 7) / 8);
+            const std::uint64_t offset = layout.bitsOffset + row * stride + x * layout.bitCount / 8;
+            const unsigned char* in = nullptr;
+            if (sourceBytes(source, offset, bytes, &in) < bytes) {
+                return false; // only when the file shrank: the sizes were checked before
+            }
+            if (!isPalettised(layout.bitCount)) {
+                decodeTrueColourPiece(layout, in, count, out + 3 * x);
+            } else if (!decodePalettisedPiece(layout, in, count, out + 3 * x)) {
                 return false;
             }
-        } else {
-            decodeTrueColourRow(layout, in, out);
         }
     }
     return true;
 }
 
-// Writes count pixels at the cursor: RLE8 takes one index per byte, RLE4 two per byte (high
-// nibble first). A run repeats its one byte; an absolute run reads count indices from source.
+// Writes the pixels of a run or an absolute block at the cursor: RLE8 takes one index per byte,
+// RLE4 two per byte (high nibble first). A run repeats its one byte; an absolute block reads
+// count indices from source. Pixels past the end of the row are dropped unseen: common
+// encoders fill each row out to its padded length in the file.
 bool writeRlePixels(const DibLayout& layout, std::int64_t x, std::int64_t y, std::uint32_t count,
                     const unsigned char* source, bool repeat, unsigned char* pixels) {
-    if (y >= layout.height || count > layout.width - x) {
+    if (y >= layout.height) {
         return false;
     }
+    const std::int64_t room = layout.width - x;
+    const std::uint32_t shown = count < room ? count : static_cast<std::uint32_t>(room);
     unsigned char* out = pixels + (y * layout.width + x) * 3;
-    for (std::uint32_t i = 0; i < count; ++i, out += 3) {
+    for (std::uint32_t i = 0; i < shown; ++i, out += 3) {
         std::uint32_t index = 0;
         if (layout.compression == kCompressionRle8) {
             index = repeat ? source[0] : source[i];
@@ -345,41 +457,47 @@ bool writeRlePixels(const DibLayout& layout, std::int64_t x, std::int64_t y, std
     return true;
 }
 
+// The cursor after count pixels from x: it stops at the end of the row.
+std::int64_t advanceInRow(const DibLayout& layout, std::int64_t x, std::uint32_t count) {
+    return count < layout.width - x ? x + count : layout.width;
+}
+
 // Pixels that the codes skip (end of line, delta, early end of the picture) keep colour 0.
-bool decodeRle(const DibLayout& layout, unsigned char* pixels) {
+// The cursor never passes the end of its row: x stays at most the width.
+bool decodeRle(const DibLayout& layout, DibSource& source, unsigned char* pixels) {
     const std::size_t pixelCount = static_cast<std::size_t>(layout.width * layout.height);
     for (std::size_t i = 0; i < pixelCount; ++i) {
         putPaletteColour(layout, 0, pixels + 3 * i);
     }
-    const unsigned char* data = layout.bits;
-    const std::size_t size = layout.bitsSize;
     std::int64_t x = 0;
     std::int64_t y = 0;
-    std::size_t pos = 0;
+    std::uint64_t pos = layout.bitsOffset;
     for (;;) {
-        if (size - pos < 2) {
+        const unsigned char* code = nullptr;
+        if (sourceBytes(source, pos, 2, &code) < 2) {
             // Data that ends without the end-of-picture code is whole only after the last row.
             return y >= layout.height;
         }
-        const std::uint32_t count = data[pos];
-        const std::uint32_t value = data[pos + 1];
+        const std::uint32_t count = code[0];
+        const unsigned char value = code[1];
         pos += 2;
         if (count > 0) {
-            if (!writeRlePixels(layout, x, y, count, data + pos - 1, true, pixels)) {
+            if (!writeRlePixels(layout, x, y, count, &value, true, pixels)) {
                 return false;
             }
-            x += count;
+            x = advanceInRow(layout, x, count);
         } else if (value == 0) { // end of line
             x = 0;
             ++y;
         } else if (value == 1) { // end of picture
             return true;
         } else if (value == 2) { // delta: move right and up
-            if (size - pos < 2) {
+            const unsigned char* move = nullptr;
+            if (sourceBytes(source, pos, 2, &move) < 2) {
                 return false;
             }
-            x += data[pos];
-            y += data[pos + 1];
+            x += move[0];
+            y += move[1];
             pos += 2;
             if (x > layout.width || y > layout.height) {
                 return false;
@@ -387,36 +505,40 @@ bool decodeRle(const DibLayout& layout, unsigned char* pixels) {
         } else { // absolute run of `value` pixels, padded to a 16-bit boundary
             const std::size_t bytes =
                 layout.compression == kCompressionRle8 ? value : (value + 1) / 2;
-            if (size - pos < bytes ||
-                !writeRlePixels(layout, x, y, value, data + pos, false, pixels)) {
+            const unsigned char* run = nullptr;
+            if (sourceBytes(source, pos, bytes, &run) < bytes ||
+                !writeRlePixels(layout, x, y, value, run, false, pixels)) {
                 return false;
             }
-            x += value;
-            pos += bytes + (bytes % 2);
-            if (pos > size) {
-                pos = size; // a missing pad byte at the very end
-            }
+            x = advanceInRow(layout, x, value);
+            pos += bytes + (bytes % 2); // a missing pad byte at the very end ends the data
         }
     }
 }
 
-DibStatus decodeLayout(const DibLayout& layout, DibImage** image) {
+DibStatus decodeLayout(const DibLayout& layout, DibSource& source, DibImage** image) {
     if (!fitsPixelData(layout)) {
         return DibStatus::conversionError;
     }
+    // Checked after the sizes have been found consistent with the data, so that a forged
+    // header keeps its conversion error.
     const std::uint64_t pixelCount = static_cast<std::uint64_t>(layout.width * layout.height);
-    if (pixelCount > SIZE_MAX / 3) {
+    if (pixelCount > kDibMaxPixels) {
         return DibStatus::outOfMemory;
     }
     const std::size_t pixelBytes = static_cast<std::size_t>(pixelCount) * 3;
     auto* record = static_cast<DibImage*>(g_allocate(sizeof(DibImage)));
     auto* pixels = static_cast<unsigned char*>(record ? g_allocate(pixelBytes) : nullptr);
-    if (pixels == nullptr) {
+    if (pixels == nullptr || !openWindow(source, layout)) {
+        std::free(pixels);
         std::free(record);
         return DibStatus::outOfMemory;
     }
-    if (!(isRle(layout.compression) ? decodeRle(layout, pixels)
-                                    : decodeUncompressed(layout, pixels))) {
+    const bool decoded = isRle(layout.compression) ? decodeRle(layout, source, pixels)
+                                                   : decodeUncompressed(layout, source, pixels);
+    std::free(source.window);
+    source.window = nullptr;
+    if (!decoded) {
         std::free(pixels);
         std::free(record);
         return DibStatus::conversionError;
@@ -428,48 +550,57 @@ DibStatus decodeLayout(const DibLayout& layout, DibImage** image) {
     return DibStatus::ok;
 }
 
-enum class ReadResult { ok, openFailed, outOfMemory };
-
-// The whole file in one block. An empty file or anything but a regular file counts as one
-// that cannot be opened, as does a read error. Opening without blocking lets a named pipe be
-// refused at once instead of waiting for a writer; a regular file reads as ever.
-ReadResult readWholeFile(const char* path, unsigned char** data, std::size_t* size) {
-    const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+// Opens a regular, non-empty file for reading and tells its size. Anything else counts as a
+// file that cannot be opened. Opening without blocking lets a named pipe be refused at once
+// instead of waiting for a writer; a regular file reads as ever.
+bool openPicture(const char* path, int& fd, std::uint64_t& size) {
+    fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        return ReadResult::openFailed;
+        return false;
     }
     struct stat info {};
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0) {
         close(fd);
-        return ReadResult::openFailed;
+        return false;
     }
-    const std::size_t expected = static_cast<std::size_t>(info.st_size);
-    auto* buffer = static_cast<unsigned char*>(g_allocate(expected));
-    if (buffer == nullptr) {
-        close(fd);
-        return ReadResult::outOfMemory;
+    size = static_cast<std::uint64_t>(info.st_size);
+    return true;
+}
+
+// The headers and the colour table first, from the file's head; the pixel data only once they
+// have been found sound.
+DibStatus decodeFrom(const unsigned char* head, DibSource& source, DibImage** image,
+                     DibDetails& details) {
+    DibLayout layout{};
+    const DibStatus status = parseLayout(head, source.size, layout, details);
+    if (status != DibStatus::ok) {
+        return status;
     }
-    std::size_t got = 0;
-    while (got < expected) {
-        const ssize_t n = read(fd, buffer + got, expected - got);
-        if (n < 0) {
-            close(fd);
-            std::free(buffer);
-            return ReadResult::openFailed;
-        }
-        if (n == 0) {
-            break; // the file shrank since fstat: decode what is there
-        }
-        got += static_cast<std::size_t>(n);
+    return decodeLayout(layout, source, image);
+}
+
+// Decodes the open file; false when it could not be read, whatever the decoder made of it.
+bool decodeFile(int fd, std::uint64_t size, DibStatus& status, DibImage** image,
+                DibDetails& details) {
+    DibSource source{};
+    source.fd = fd;
+    source.size = size;
+    unsigned char head[kHeadBytes];
+    const std::size_t wanted = size < kHeadBytes ? static_cast<std::size_t>(size) : kHeadBytes;
+    const std::size_t got = readAt(fd, 0, head, wanted, source.readFailed);
+    if (got == 0 || source.readFailed) {
+        return false;
     }
-    close(fd);
-    if (got == 0) {
-        std::free(buffer);
-        return ReadResult::openFailed;
+    if (got < wanted) {
+        source.size = got; // the file shrank since it was opened: decode what is there
     }
-    *data = buffer;
-    *size = got;
-    return ReadResult::ok;
+    status = decodeFrom(head, source, image, details);
+    if (source.readFailed) {
+        freeDibImage(*image);
+        *image = nullptr;
+        return false;
+    }
+    return true;
 }
 
 void showError(const char* text) {
@@ -487,12 +618,11 @@ DibStatus decodeDib(const unsigned char* data, std::size_t size, DibImage** imag
     if (data == nullptr) {
         return DibStatus::conversionError;
     }
-    DibLayout layout{};
-    const DibStatus status = parseLayout(data, size, layout, info);
-    if (status != DibStatus::ok) {
-        return status;
-    }
-    return decodeLayout(layout, image);
+    DibSource source{};
+    source.memory = data;
+    source.fd = -1;
+    source.size = size;
+    return decodeFrom(data, source, image, info);
 }
 
 const char* dibStatusText(DibStatus status) {
@@ -514,25 +644,24 @@ DibImage* loadDibImage(const char* path) {
 }
 
 DibImage* loadDibImageWithDetails(const char* path, DibDetails* details) {
-    if (details != nullptr) {
-        *details = DibDetails{};
-    }
+    DibDetails scratch{};
+    DibDetails& info = details ? *details : scratch;
+    info = DibDetails{};
     const char* shownPath = path ? path : "";
-    unsigned char* data = nullptr;
-    std::size_t size = 0;
-    const ReadResult read = path ? readWholeFile(path, &data, &size) : ReadResult::openFailed;
-    if (read == ReadResult::openFailed) {
+    int fd = -1;
+    std::uint64_t size = 0;
+    DibStatus status = DibStatus::ok;
+    DibImage* image = nullptr;
+    const bool opened = path != nullptr && openPicture(path, fd, size);
+    const bool read = opened && decodeFile(fd, size, status, &image, info);
+    if (opened) {
+        close(fd);
+    }
+    if (!read) {
         const std::string text = std::string("Failed to open DIB file ") + shownPath + ".\n";
         showError(text.c_str());
         return nullptr;
     }
-    if (read == ReadResult::outOfMemory) {
-        showError(dibStatusText(DibStatus::outOfMemory));
-        return nullptr;
-    }
-    DibImage* image = nullptr;
-    const DibStatus status = decodeDib(data, size, &image, details);
-    std::free(data);
     if (status != DibStatus::ok) {
         showError(dibStatusText(status));
         return nullptr;

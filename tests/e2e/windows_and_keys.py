@@ -92,11 +92,7 @@ def focus(server, window):
 
 @contextlib.contextmanager
 def key_held(server, key, window=None):
-    """Holds a key down like a finger does, for as long as the with-block runs.
-
-    The program looks at its key table only once all waiting input is handled, so a press
-    and release that arrive together go unseen, as they would on the original platform.
-    """
+    """Holds a key down like a finger does, for as long as the with-block runs."""
     if window is not None:
         focus(server, window)
     server.run(["xdotool", "keydown", key])
@@ -104,6 +100,14 @@ def key_held(server, key, window=None):
         yield
     finally:
         server.run(["xdotool", "keyup", key], check=False)
+
+
+def tap_key(server, key, window=None):
+    """A press and its release sent back to back, as a quick tap, a remote desktop or an
+    automation tool sends them: both reach the program together."""
+    if window is not None:
+        focus(server, window)
+    server.run(["xdotool", "keydown", "--delay", "0", key, "keyup", "--delay", "0", key])
 
 
 def answer_box(server, box, key, program, timeout=30):

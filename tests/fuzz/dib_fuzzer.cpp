@@ -1,6 +1,7 @@
 // libFuzzer target: the BMP decoder on arbitrary bytes. Besides the sanitizers' findings it
 // stops on a broken promise: a picture with no pixels, a record left behind after a refusal,
-// or a pixel that depends on what the allocator happened to leave in memory.
+// a pixel that depends on what the allocator happened to leave in memory, or a file that the
+// loader, reading it piece by piece, makes into something else than the same bytes in memory.
 #include "textures/dib_loader.h"
 
 #include "shell/platform.h"
@@ -8,6 +9,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -27,6 +32,25 @@ DibStatus decodeWithFill(const std::uint8_t* data, std::size_t size, unsigned ch
                          DibImage** image) {
     g_fill = fill;
     return decodeDib(data, size, image, nullptr);
+}
+
+// The input as a file in memory, opened by the loader through its /proc path.
+DibImage* loadAsFile(const std::uint8_t* data, std::size_t size) {
+    static const int fd = memfd_create("dib_fuzzer", MFD_CLOEXEC);
+    static const std::string path = "/proc/self/fd/" + std::to_string(fd);
+    if (fd < 0 || ftruncate(fd, 0) != 0 ||
+        (size > 0 && pwrite(fd, data, size, 0) != static_cast<ssize_t>(size))) {
+        std::abort();
+    }
+    return loadDibImage(path.c_str());
+}
+
+bool samePicture(const DibImage* a, const DibImage* b) {
+    if (a == nullptr || b == nullptr) {
+        return a == b;
+    }
+    return a->width == b->width && a->height == b->height &&
+           std::memcmp(a->pixels, b->pixels, std::size_t{3} * a->width * a->height) == 0;
 }
 
 } // namespace
@@ -51,6 +75,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort(); // some pixel was never written
         }
     }
+    DibImage* fromFile = loadAsFile(data, size);
+    if (!samePicture(first, fromFile)) {
+        std::abort();
+    }
+    freeDibImage(fromFile);
     freeDibImage(first);
     freeDibImage(second);
     return 0;

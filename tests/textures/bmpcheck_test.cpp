@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -24,9 +25,13 @@ std::string asText(const Bytes& bytes) {
     return std::string(bytes.begin(), bytes.end());
 }
 
-ToolRun runBmpcheck(const std::vector<std::string>& args) {
+// addressSpaceKb, when not 0, limits the run's address space (RLIMIT_AS) to that many KiB.
+ToolRun runBmpcheck(const std::vector<std::string>& args, long addressSpaceKb = 0) {
     const std::string prefix = ::testing::TempDir() + "bmpcheck_" + std::to_string(getpid());
     std::string command = std::string("'") + BMPCHECK_PATH + "'";
+    if (addressSpaceKb != 0) {
+        command = "ulimit -v " + std::to_string(addressSpaceKb) + "; exec " + command;
+    }
     for (const std::string& arg : args) {
         command += " '" + arg + "'";
     }
@@ -115,6 +120,37 @@ TEST(Bmpcheck, WritesNoPpmForARejectedFile) {
     const ToolRun run = runBmpcheck({"--ppm", out, missing});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(access(out.c_str(), F_OK), -1);
+}
+
+// A file and what it declares cost no more than the picture: in 64 MiB of address space a
+// 4 GB file with an unknown header gets its own message, RLE declaring 3 GB of pixels gets
+// "Out of memory." and a picture of 40 MB in a file of its size is read. The files are sparse
+// and take no disk space.
+TEST(Bmpcheck, LargeFilesFitInTheAddressSpaceOfThePictureAlone) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#endif
+    const off_t fourGigabytes = off_t{4} << 30;
+    Bytes v4 = picture24(4, 1);
+    putU32(v4, 14, 108);
+    const std::string unknown = writeTempFile("huge_v4.bmp", v4);
+    BmpFields f;
+    f.width = 3648;
+    f.height = 3648;
+    const std::string big = writeTempFile("big24.bmp", makeBmp(f));
+    const std::string rle = writeTempFile("rle_32768.bmp", rle8FullRuns(32768, 32768));
+    const bool sparse = truncate(unknown.c_str(), fourGigabytes) == 0 &&
+                        truncate(big.c_str(), 54 + off_t{3648} * 3648 * 3) == 0;
+    const ToolRun run = sparse ? runBmpcheck({unknown, rle, big}, 64 * 1024) : ToolRun{};
+    std::remove(unknown.c_str());
+    std::remove(big.c_str());
+    std::remove(rle.c_str());
+    if (!sparse) {
+        GTEST_SKIP() << "no sparse files in " << ::testing::TempDir();
+    }
+    EXPECT_EQ(run.out, unknown + ": rejected: Unknown DIB file format.\n" + rle +
+                           ": rejected: Out of memory.\n" + big + ": 3648x3648\n");
+    EXPECT_EQ(run.status, 1);
 }
 
 TEST(Bmpcheck, UsageErrorsExitWithStatus2) {

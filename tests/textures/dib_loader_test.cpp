@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
@@ -26,29 +27,6 @@ const Rgb kGreen{0, 255, 0};
 const Rgb kBlue{0, 0, 255};
 const Rgb kWhite{255, 255, 255};
 const Rgb kSkip{9, 19, 29}; // colour 0 of the RLE fixtures: what skipped pixels show
-
-// The allocator tests install: counts requests, remembers the largest, fails on request.
-int g_allocations = 0;
-std::size_t g_largestAllocation = 0;
-int g_failAllocation = 0; // 1-based number of the request that fails; 0: none
-
-void* countingAllocate(std::size_t size) {
-    ++g_allocations;
-    if (size > g_largestAllocation) {
-        g_largestAllocation = size;
-    }
-    if (g_allocations == g_failAllocation) {
-        return nullptr;
-    }
-    return std::malloc(size);
-}
-
-void installCountingAllocator(int failAt = 0) {
-    g_allocations = 0;
-    g_largestAllocation = 0;
-    g_failAllocation = failAt;
-    setDibAllocator(countingAllocate);
-}
 
 class DibLoaderTest : public ::testing::Test {
   protected:
@@ -211,6 +189,26 @@ std::vector<FormatCase> formatCases() {
         {"Rle4OddAbsoluteRun",
          rleFields(2, 6, 1, {0x00, 0x05, 0x12, 0x31, 0x20, 0x00, 0x01, 0x30, 0x00, 0x01}),
          rgbRows({{kRed, kGreen, kBlue, kRed, kGreen, kBlue}})},
+        // Pixels of a run or an absolute block past the end of the row are dropped, whatever
+        // index they name, and the cursor waits at the end of the row.
+        {"Rle8RunsPastTheEdgeAreDropped",
+         rleFields(1, 3, 2,
+                   {0x05, 0x01, 0x02, 0x07, 0x00, 0x00, 0x02, 0x02, 0x02, 0x03, 0x00, 0x01}),
+         rgbRows({{kRed, kRed, kRed}, {kGreen, kGreen, kBlue}})},
+        {"Rle8AbsolutePastTheEdgeIsDropped",
+         rleFields(1, 4, 1, {0x02, 0x01, 0x00, 0x03, 0x02, 0x03, 0x01, 0x00, 0x00, 0x01}),
+         rgbRows({{kRed, kRed, kGreen, kBlue}})},
+        // As ImageMagick writes a picture 1 pixel wide: each row filled out to 4 pixels.
+        {"Rle8RowsFilledOutToTheirStride",
+         rleFields(1, 1, 2,
+                   {0x01, 0x02, 0x03, 0x00, 0x00, 0x00, 0x01, 0x03, 0x03, 0x00, 0x00, 0x00, 0x00,
+                    0x01}),
+         rgbRows({{kGreen}, {kBlue}})},
+        // A run of 5 nibbles on a row of 3, then an absolute block of 5 (3 bytes and a pad).
+        {"Rle4RunAndAbsolutePastTheEdge",
+         rleFields(2, 3, 2,
+                   {0x05, 0x12, 0x00, 0x00, 0x00, 0x05, 0x23, 0x12, 0x30, 0x00, 0x00, 0x01}),
+         rgbRows({{kRed, kGreen, kRed}, {kGreen, kBlue, kRed}})},
         {"RleEndsAtOnce", rleFields(1, 3, 2, {0x00, 0x01}),
          rgbRows({{kSkip, kSkip, kSkip}, {kSkip, kSkip, kSkip}})},
         // No end-of-picture code, but every row is complete.
@@ -391,15 +389,18 @@ std::vector<RefusalCase> refusalCases() {
         {"BareHeaderOnly", Bytes(good.begin() + 14, good.begin() + 14 + 40),
          DibStatus::conversionError},
         // RLE codes that would write outside the picture or read past the data.
-        {"Rle8RunPastTheEdge", rle8(4, 2, {0x05, 0x01, 0x00, 0x01}), DibStatus::conversionError},
         {"Rle8RunAfterTheLastRow", rle8(4, 2, {0x00, 0x00, 0x00, 0x00, 0x01, 0x01, 0x00, 0x01}),
          DibStatus::conversionError},
         {"Rle8DeltaPastTheEdge", rle8(4, 2, {0x00, 0x02, 0x05, 0x00, 0x00, 0x01}),
          DibStatus::conversionError},
         {"Rle8DeltaPastTheTop", rle8(4, 2, {0x00, 0x02, 0x00, 0x03, 0x00, 0x01}),
          DibStatus::conversionError},
-        {"Rle8AbsolutePastTheEdge",
-         rle8(4, 2, {0x02, 0x01, 0x00, 0x03, 0x01, 0x01, 0x01, 0x00, 0x00, 0x01}),
+        // A run past the end of the row leaves the cursor at the end: a delta to the right
+        // leaves the picture.
+        {"Rle8DeltaRightAfterAFullRow",
+         rle8(4, 2, {0x06, 0x01, 0x00, 0x02, 0x01, 0x00, 0x00, 0x01}), DibStatus::conversionError},
+        {"Rle8AbsoluteAfterTheLastRow",
+         rle8(4, 1, {0x00, 0x00, 0x00, 0x03, 0x01, 0x01, 0x01, 0x00, 0x00, 0x01}),
          DibStatus::conversionError},
         {"Rle8AbsoluteCut", rle8(4, 2, {0x00, 0x04, 0x01, 0x01}), DibStatus::conversionError},
         {"Rle8DeltaCut", rle8(4, 2, {0x00, 0x02, 0x01}), DibStatus::conversionError},
@@ -409,7 +410,8 @@ std::vector<RefusalCase> refusalCases() {
          rle8(4, 2, {0x00, 0x03, 0x01, 0x07, 0x01, 0x00, 0x00, 0x01}), DibStatus::conversionError},
         {"Rle8EndsBeforeTheLastRow", rle8(4, 2, {0x04, 0x01, 0x00, 0x00}),
          DibStatus::conversionError},
-        {"Rle4RunPastTheEdge", rle4(4, 2, {0x05, 0x11, 0x00, 0x01}), DibStatus::conversionError},
+        {"Rle4RunAfterTheLastRow", rle4(4, 1, {0x00, 0x00, 0x05, 0x11, 0x00, 0x01}),
+         DibStatus::conversionError},
         {"Rle4RunIndexBeyondTable", rle4(4, 2, {0x02, 0x17, 0x00, 0x01}),
          DibStatus::conversionError},
         {"Rle4AbsoluteCut", rle4(4, 2, {0x00, 0x04, 0x12}), DibStatus::conversionError},
@@ -445,8 +447,33 @@ TEST_F(DibLoaderTest, RefusesHugePicturesBeforeAnyAllocation) {
     const std::string path = writeTempFile("reallybig.bmp", file);
     installCountingAllocator();
     EXPECT_EQ(loadDibImage(path.c_str()), nullptr);
-    EXPECT_EQ(g_allocations, 1); // the file's own bytes only
-    EXPECT_EQ(g_largestAllocation, file.size());
+    EXPECT_EQ(g_allocations, 0); // the header is read into the loader's own small buffer
+}
+
+// Pictures of full RLE runs, a few megabytes each, around kDibMaxPixels: at the limit the pixel
+// block is asked for (and refused here, as a machine without the memory would), past it nothing
+// is allocated at all. The limit counts pixels, whatever the shape.
+TEST_F(DibLoaderTest, PicturesPastThePixelLimitGetOutOfMemoryBeforeAnyAllocation) {
+    const std::int32_t longRow = static_cast<std::int32_t>(kDibMaxPixels);
+    const struct {
+        std::int32_t width;
+        std::int32_t height;
+        bool atLimit;
+    } cases[] = {
+        {16384, 16384, true}, {longRow, 1, true},      {16384, 16385, false},
+        {32768, 8193, false}, {longRow + 1, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        const Bytes file = rle8FullRuns(c.width, c.height);
+        installCountingAllocator(0, 1 << 20);
+        EXPECT_EQ(decodeExact(file).status, DibStatus::outOfMemory);
+        if (c.atLimit) {
+            EXPECT_EQ(g_largestAllocation, 3 * kDibMaxPixels);
+        } else {
+            EXPECT_EQ(g_allocations, 0);
+        }
+    }
 }
 
 TEST_F(DibLoaderTest, PaletteEntriesBeyondTheDepthAreNotUsed) {
@@ -530,7 +557,8 @@ TEST_F(DibLoaderTest, EachRefusalShowsItsTextOnce) {
     } cases[] = {
         {"v4.bmp", withHeaderSize(108), "Unknown DIB file format."},
         {"cut.bmp", cutShort(twoByTwo24()), "Image file conversion error."},
-        {"rle.bmp", rle8(4, 2, {0x05, 0x01, 0x00, 0x01}), "Image file conversion error."},
+        {"rle.bmp", rle8(4, 2, {0x00, 0x02, 0x05, 0x00, 0x00, 0x01}),
+         "Image file conversion error."},
     };
     const int descriptors = openDescriptorCount();
     for (const auto& c : cases) {
@@ -562,7 +590,7 @@ TEST_F(DibLoaderTest, SuccessLeavesNoFileOpenAndReportsDetails) {
 
 TEST_F(DibLoaderTest, FailedAllocationShowsOutOfMemoryOnce) {
     const std::string path = writeTempFile("oom.bmp", twoByTwo24());
-    // Request 1 is the file's bytes, 2 the record, 3 the pixel block.
+    // Request 1 is the record, 2 the pixel block, 3 the window the file is read through.
     for (int failAt = 1; failAt <= 3; ++failAt) {
         script::reset();
         installCountingAllocator(failAt);

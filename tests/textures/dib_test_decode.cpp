@@ -1,4 +1,5 @@
-// The decoding half of the test helpers: exact-size decoding and the reference PNGs (libpng).
+// The decoding half of the test helpers: the counting allocator, exact-size decoding and the
+// reference PNGs (libpng).
 #include "tests/textures/dib_test_support.h"
 
 #include <png.h>
@@ -10,7 +11,26 @@
 
 namespace dibtest {
 
+int g_allocations = 0;
+std::size_t g_allocatedBytes = 0;
+std::size_t g_largestAllocation = 0;
+
 namespace {
+
+int g_failAllocation = 0;
+std::size_t g_failAbove = SIZE_MAX;
+
+void* countingAllocate(std::size_t size) {
+    ++g_allocations;
+    g_allocatedBytes += size;
+    if (size > g_largestAllocation) {
+        g_largestAllocation = size;
+    }
+    if (g_allocations == g_failAllocation || size > g_failAbove) {
+        return nullptr;
+    }
+    return std::malloc(size);
+}
 
 // libpng reports errors by longjmp, so only plain data lives in the frame that calls setjmp.
 bool readPngRows(std::FILE* file, png_structp png, png_infop info) {
@@ -25,6 +45,15 @@ bool readPngRows(std::FILE* file, png_structp png, png_infop info) {
 }
 
 } // namespace
+
+void installCountingAllocator(int failAt, std::size_t failAbove) {
+    g_allocations = 0;
+    g_allocatedBytes = 0;
+    g_largestAllocation = 0;
+    g_failAllocation = failAt;
+    g_failAbove = failAbove;
+    setDibAllocator(countingAllocate);
+}
 
 Decoded decodeExact(const Bytes& file) {
     // A block of exactly the file's size (one byte for an empty file, which is never read).

@@ -88,6 +88,28 @@ Bytes makeBmp(const BmpFields& f) {
     return file;
 }
 
+Bytes rle8FullRuns(std::int32_t width, std::int32_t height) {
+    Bytes row;
+    for (std::int32_t left = width; left > 0; left -= 255) {
+        row.push_back(static_cast<unsigned char>(left < 255 ? left : 255));
+        row.push_back(1);
+    }
+    row.insert(row.end(), {0, 0});
+    BmpFields f;
+    f.width = width;
+    f.height = height;
+    f.bitCount = 8;
+    f.compression = 1;
+    f.coloursUsed = 2;
+    f.palette = {{0, 0, 0}, {255, 255, 255}};
+    f.pixelData.reserve(row.size() * static_cast<std::size_t>(height) + 2);
+    for (std::int32_t y = 0; y < height; ++y) {
+        f.pixelData.insert(f.pixelData.end(), row.begin(), row.end());
+    }
+    f.pixelData.insert(f.pixelData.end(), {0, 1});
+    return makeBmp(f);
+}
+
 Bytes rgbRows(const std::vector<std::vector<Rgb>>& rowsBottomFirst) {
     Bytes bytes;
     for (const auto& row : rowsBottomFirst) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -36,8 +37,20 @@ struct BmpFields {
 };
 Bytes makeBmp(const BmpFields& fields);
 
+// An RLE8 picture whose every row is runs of 255 pixels (index 1 of a two-colour table) and an
+// end of line: about 128 pixels a byte, the most a file of whole rows gives.
+Bytes rle8FullRuns(std::int32_t width, std::int32_t height);
+
 void putU16(Bytes& bytes, std::size_t offset, std::uint32_t value);
 void putU32(Bytes& bytes, std::size_t offset, std::uint32_t value);
+
+// The allocator tests install in the loader: counts the requests, their bytes and the largest;
+// fails the failAt-th request (1-based; 0: none) and every request for more than failAbove
+// bytes. setDibAllocator(nullptr) takes it out again.
+extern int g_allocations;
+extern std::size_t g_allocatedBytes;
+extern std::size_t g_largestAllocation;
+void installCountingAllocator(int failAt = 0, std::size_t failAbove = SIZE_MAX);
 
 // What decodeDib made of a file, copied out of the record.
 struct Decoded {

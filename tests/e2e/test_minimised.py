@@ -1,0 +1,90 @@
+"""Minimised under Xvfb: the program sleeps until a message comes instead of polling an empty
+queue, and still hears what it must: the restore, F8, a close request, a termination signal."""
+
+import os
+import signal
+import sys
+import time
+import unittest
+
+import e2e_support as e
+
+CAPTION = "Kavrion: OpenGL"
+QUESTION = "Vollbild Modus wird nicht unterstützt. Weiter im Fenster ?"
+MEASURED_SECONDS = 3.0
+# A program that polls an empty queue takes a whole core; one that sleeps takes next to none.
+# A tenth leaves room for a busy shared machine and still tells the two apart.
+MOST_CPU_SHARE = 0.1
+
+
+def cpu_seconds(pid):
+    """User and system time of a process so far, from /proc/PID/stat."""
+    with open("/proc/%d/stat" % pid) as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    # After the name: state is field 3, utime field 14 and stime field 15 of the whole line.
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def cpu_share(program, seconds):
+    """The share of one core the program used over the next few seconds."""
+    start_cpu, start = cpu_seconds(program.pid), time.monotonic()
+    time.sleep(seconds)
+    program.check_running()
+    return (cpu_seconds(program.pid) - start_cpu) / (time.monotonic() - start)
+
+
+def minimised_still(session):
+    """A drawing program, minimised, once its frames have stopped."""
+    program, window = session.start_drawing()
+    e.minimise(session.server, window)
+    program.wait_frames_stop()
+    return program, window
+
+
+class MinimisedTest(unittest.TestCase):
+    def test_minimised_it_sleeps_and_restored_it_draws_again(self):
+        with e.Session() as session:
+            server = session.server
+            program, window = session.start_drawing()
+            drawing = cpu_share(program, MEASURED_SECONDS)
+            e.minimise(server, window)
+            frames = program.wait_frames_stop()
+            minimised = cpu_share(program, MEASURED_SECONDS)
+            sys.stderr.write("CPU share of one core: drawing %.3f, minimised %.3f\n" %
+                             (drawing, minimised))
+            self.assertLess(minimised, MOST_CPU_SHARE, "minimised, the program keeps busy")
+            self.assertEqual(program.frames(), frames, "frames drawn while minimised")
+            e.restore(server, window)
+            program.wait_frames(3)
+            e.request_close(server, window)
+            self.assertEqual(program.wait_exit(), 0)
+
+    def test_f8_tapped_while_minimised_still_switches(self):
+        with e.Session() as session:
+            server = session.server
+            program, window = minimised_still(session)
+            # An unmapped window cannot take the focus; the keys go to it directly.
+            wid = str(int(window.id, 16))
+            server.run(["xdotool", "keydown", "--window", wid, "--delay", "0", "F8",
+                        "keyup", "--window", wid, "--delay", "0", "F8"])
+            box = e.wait_for_box(server, CAPTION, program, 1, 30)
+            self.assertEqual(program.watch.update().boxes, [(CAPTION, QUESTION)])
+            e.answer_box(server, box, "Return", program)
+            window = e.wait_for_demo_window(server, program, other_than=window, size=(640, 480))
+            program.wait_frames(3)
+            e.request_close(server, window)
+            self.assertEqual(program.wait_exit(), 0)
+
+    def test_close_request_or_ending_signal_while_minimised_ends_with_0(self):
+        for ending in ("close request", "SIGTERM", "SIGINT", "SIGHUP"):
+            with self.subTest(ending), e.Session() as session:
+                program, window = minimised_still(session)
+                if ending == "close request":
+                    e.request_close(session.server, window)
+                else:
+                    os.kill(program.pid, getattr(signal, ending))
+                self.assertEqual(program.wait_exit(), 0)
+
+
+if __name__ == "__main__":
+    e.main(globals())
