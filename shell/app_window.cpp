@@ -17,6 +17,8 @@ int g_sceneHeight = 0;
 
 const char* const kWindowTitle = "Kavrion Dynamic CubeEnvMapping";
 
+void (*g_startUpMark)(StartUpMark mark) = nullptr;
+
 namespace {
 
 const char* const kClassName = "KavrionWindowClass";
@@ -25,6 +27,12 @@ constexpr WORD kIconResource = 101;
 // Filled once, by the first call that gets past window creation, and reused afterwards.
 PIXELFORMATDESCRIPTOR g_pixelFormat;
 bool g_pixelFormatFilled = false;
+
+void markStartUp(StartUpMark mark) {
+    if (g_startUpMark != nullptr) {
+        g_startUpMark(mark);
+    }
+}
 
 void showError(const char* text, const char* caption) {
     MessageBoxA(nullptr, text, caption, MB_OK | MB_ICONERROR);
@@ -86,6 +94,7 @@ bool createRenderingContext() {
     if (!SetPixelFormat(g_hDC, format, &g_pixelFormat)) {
         return failSetup("Pixelformat konnnte nicht gesetzt werden");
     }
+    markStartUp(StartUpMark::contextRequested);
     g_hRC = wglCreateContext(g_hDC);
     if (g_hRC == nullptr) {
         return failSetup("Es konnte kein OpenGL Rendering Context erzeugt werden");
@@ -147,7 +156,9 @@ bool createAppWindow(const char* title, int width, int height, int bits, bool fu
 
     ShowWindow(g_hWnd, SW_SHOW);
     resizeScene(width, height);
+    markStartUp(StartUpMark::rendererStarting);
     initRenderer();
+    markStartUp(StartUpMark::rendererReady);
     return true;
 }
 

@@ -5,9 +5,9 @@
 #include "scene/face_volume.h"
 #include "scene/renderer.h"
 #include "shell/platform_script.h"
-#include "tests/scene/gl_rig.h"
-#include "tests/scene/scene_model.h"
-#include "tests/scene/texture_probe.h"
+#include "tests/scene/support/gl_rig.h"
+#include "tests/scene/support/scene_model.h"
+#include "tests/scene/support/texture_probe.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 #include "scene/renderer.h"
 #include "shell/app_window.h"
 #include "shell/platform_script.h"
-#include "tests/scene/gl_rig.h"
-#include "tests/scene/scene_view.h"
-#include "tests/scene/this_program.h"
+#include "tests/scene/support/gl_rig.h"
+#include "tests/scene/support/scene_view.h"
+#include "tests/scene/support/this_program.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -115,9 +115,11 @@ TEST_F(FrameTest, TheWallAheadFollowsTheSpin) {
         renderFrames(tick, 1);
         const rig::Picture picture = rig::readBackBuffer();
         const int face = quarter % 4;
-        EXPECT_TRUE(rig::near(picture.at(left, y), rig::skyboxCode(face, 2), 6))
+        EXPECT_TRUE(
+            rig::near(picture.at(left, y), rig::skyboxCode(face, 2), view::kCodedColourTolerance))
             << rig::describe(picture.at(left, y)) << " at tick " << tick;
-        EXPECT_TRUE(rig::near(picture.at(right, y), rig::skyboxCode(face, 3), 6))
+        EXPECT_TRUE(
+            rig::near(picture.at(right, y), rig::skyboxCode(face, 3), view::kCodedColourTolerance))
             << rig::describe(picture.at(right, y)) << " at tick " << tick;
     }
 }

@@ -6,7 +6,7 @@
 #include "shell/app_window.h"
 #include "shell/platform_script.h"
 #include "textures/scene_textures.h"
-#include "tests/scene/gl_rig.h"
+#include "tests/scene/support/gl_rig.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

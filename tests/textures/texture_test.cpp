@@ -4,7 +4,7 @@
 #include "scene/renderer.h"
 #include "shell/app_window.h"
 #include "shell/platform_script.h"
-#include "tests/scene/gl_rig.h"
+#include "tests/scene/support/gl_rig.h"
 #include "textures/scene_textures.h"
 #include "textures/texture.h"
 

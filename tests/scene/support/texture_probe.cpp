@@ -1,4 +1,4 @@
-#include "tests/scene/texture_probe.h"
+#include "tests/scene/support/texture_probe.h"
 
 #include "scene/renderer.h"
 
