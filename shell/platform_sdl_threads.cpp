@@ -33,8 +33,13 @@ int usableCores() {
 
 } // namespace
 
+// One thread per core up to four. Measured with envmap_bench (bench/README.md): on 2 and 4
+// cores one per core draws fastest; on 8, four draw as fast as six or eight; on 15, six or
+// eight draw up to a tenth faster on a quiet machine and no faster on a busy one, while every
+// thread beyond four adds to each wait of the update pass, which then costs more than the
+// main view gains.
 int renderThreadsFor(int cores) {
-    constexpr int kMostThreads = 8;
+    constexpr int kMostThreads = 4;
     if (cores < 1) {
         return 1;
     }
