@@ -66,16 +66,14 @@ def time_peer(args, frames):
     out = subprocess.run(with_cores([args.peer, "--fbo"], args.cores), env=env,
                          capture_output=True, text=True, timeout=600)
     elapsed = time.monotonic() - start
-    # It may die in its teardown (heap corruption at exit, seen with OpenSceneGraph 3.6.5);
-    # a run that could not even open its window is no measurement.
-    if "Unable to open display" in out.stderr or "BadValue" in out.stderr:
-        return None
-    return elapsed
+    # Now and then it cannot open its window, or dies in its teardown (OpenSceneGraph 3.6.5 on
+    # Xvfb); only a run that ends well is sure to have drawn all its frames.
+    return elapsed if out.returncode == 0 else None
 
 
 def run_peer(args):
     """Frames per second from the difference of a short and a long run; None if one failed."""
-    for _ in range(3):
+    for _ in range(5):
         short = time_peer(args, args.peer_frames // 10)
         long = time_peer(args, args.peer_frames + args.peer_frames // 10)
         if short is not None and long is not None and long > short:
