@@ -109,11 +109,13 @@ def _unescape_debugstr(text):
 class WineProgram(e.Program):
     """A Windows program of the demo, started under Wine with the watch hook loaded."""
 
-    def __init__(self, world, binary, cwd, frozen_ticks=None):
+    def __init__(self, world, binary, cwd, frozen_ticks=None, fail_window=False):
         watch_log = os.path.join(cwd, "watch.log")
         extra = {"E2E_WATCH_LOG": windows_path(watch_log)}
         if frozen_ticks is not None:
             extra["E2E_FROZEN_TICKS"] = str(frozen_ticks)
+        if fail_window:
+            extra["E2E_FAIL_CREATE_WINDOW"] = "1"
         super().__init__(world.server, binary, cwd)
         self.env = world.prefix.env(extra)
         self.command = [WINE, windows_path(options.launcher), windows_path(options.hook),
@@ -190,9 +192,11 @@ class Case(e.Session):
             raise
         return self
 
-    def start(self, binary=None, frozen_ticks=None):
+    def start(self, binary=None, frozen_ticks=None, fail_window=False):
+        """The Windows program; frozen_ticks stops its clock there, fail_window makes its
+        CreateWindowExA fail."""
         program = WineProgram(self.world, binary or e.options.program, self.folder,
-                              frozen_ticks)
+                              frozen_ticks, fail_window)
         self.programs.append(program)
         self.stack.callback(program.stop)
         return program.start()

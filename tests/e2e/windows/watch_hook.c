@@ -3,8 +3,9 @@
 // every message box the program shows (caption, text, and the button the user chose) and every
 // frame it presents. With E2E_FROZEN_TICKS set, the program's GetTickCount gives that number
 // and nothing else, so that its picture can be compared with the Linux build's at the same
-// moment. Only the program's own calls are redirected, through its import table; Windows and
-// the DLLs see nothing of it.
+// moment; with E2E_FAIL_CREATE_WINDOW set, its CreateWindowExA fails as on a desktop that has
+// run out of windows. Only the program's own calls are redirected, through its import table;
+// Windows and the DLLs see nothing of it.
 #include <windows.h>
 
 #include <stdio.h>
@@ -72,6 +73,15 @@ static DWORD WINAPI frozenGetTickCount(void) {
     return g_frozenTicks;
 }
 
+static HWND WINAPI failedCreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style,
+                                         int x, int y, int width, int height, HWND parent,
+                                         HMENU menu, HINSTANCE module, LPVOID param) {
+    (void)exStyle, (void)className, (void)title, (void)style, (void)x, (void)y;
+    (void)width, (void)height, (void)parent, (void)menu, (void)module, (void)param;
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return NULL;
+}
+
 // Puts replacement in the program's import table in place of dll!name; gives what was there.
 static void* redirectImport(const char* dll, const char* name, void* replacement) {
     BYTE* base = (BYTE*)GetModuleHandleA(NULL);
@@ -121,20 +131,26 @@ static BOOL readSetting(const char* name, char* value, DWORD size) {
 
 static void startWatching(void) {
     char path[MAX_PATH];
-    char ticks[32];
+    char setting[32];
+    BOOL redirected = TRUE;
     if (readSetting("E2E_WATCH_LOG", path, sizeof path)) {
         g_log = CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
                             OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
     }
     g_realMessageBoxA = redirectImport("user32.dll", "MessageBoxA", (void*)watchedMessageBoxA);
     g_realSwapBuffers = redirectImport("gdi32.dll", "SwapBuffers", (void*)watchedSwapBuffers);
-    if (readSetting("E2E_FROZEN_TICKS", ticks, sizeof ticks)) {
-        g_frozenTicks = (DWORD)strtoul(ticks, NULL, 10);
-        redirectImport("kernel32.dll", "GetTickCount", (void*)frozenGetTickCount);
+    if (readSetting("E2E_FROZEN_TICKS", setting, sizeof setting)) {
+        g_frozenTicks = (DWORD)strtoul(setting, NULL, 10);
+        redirected &=
+            redirectImport("kernel32.dll", "GetTickCount", (void*)frozenGetTickCount) != NULL;
+    }
+    if (readSetting("E2E_FAIL_CREATE_WINDOW", setting, sizeof setting)) {
+        redirected &=
+            redirectImport("user32.dll", "CreateWindowExA", (void*)failedCreateWindowExA) != NULL;
     }
     // A program that does not import what the watch needs cannot be watched: say so at once
     // rather than let a test wait for records that never come.
-    if (g_realMessageBoxA == NULL || g_realSwapBuffers == NULL) {
+    if (g_realMessageBoxA == NULL || g_realSwapBuffers == NULL || !redirected) {
         writeLog("error\tnot watchable\n", 20);
     }
 }
