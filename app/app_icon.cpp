@@ -4,7 +4,7 @@
 // outlines at the top left, a ragged band of teal and cyan across the middle, and the word
 // "Demo" in yellow on a dark-green band above a cyan bottom edge. One hexadecimal digit per
 // pixel names its palette entry; the top row comes first.
-#include "shell/platform.h"
+#include "platform/platform.h"
 
 namespace {
 

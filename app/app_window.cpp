@@ -1,8 +1,8 @@
 // The demo window, its device context, pixel format and OpenGL rendering context.
-#include "shell/app_window.h"
+#include "app/app_window.h"
 
-#include "scene/renderer.h"
-#include "shell/main_loop.h"
+#include "scene/render_scene.h"
+#include "app/main_loop.h"
 #include "textures/scene_textures.h"
 
 #include <GL/gl.h>

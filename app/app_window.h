@@ -1,7 +1,7 @@
 // The demo window and its OpenGL rendering context.
 #pragma once
 
-#include "shell/platform.h"
+#include "platform/platform.h"
 
 extern HINSTANCE g_hInstance;
 extern HWND g_hWnd;

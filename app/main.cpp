@@ -1,7 +1,7 @@
 // Process start: the run-time has constructed the static texture objects; WinMain's result
 // becomes the exit code, and the run-time's exit then destroys them.
-#include "shell/leak_check.h"
-#include "shell/main_loop.h"
+#include "platform/leak_check.h"
+#include "app/main_loop.h"
 
 int main() {
     const int exitCode = WinMain(GetModuleHandleA(nullptr), nullptr, nullptr, SW_SHOW);

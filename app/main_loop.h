@@ -1,7 +1,7 @@
 // The entry point, the window procedure and the main loop.
 #pragma once
 
-#include "shell/platform.h"
+#include "platform/platform.h"
 
 // 1 while the key is down, as the window procedure hears it; the loop clears F8 as it acts.
 extern unsigned char g_keyDown[256];

@@ -8,10 +8,10 @@
 #include "bench/bench_record.h"
 #include "bench/png_file.h"
 #include "scene/build_settings.h"
-#include "scene/renderer.h"
-#include "shell/app_window.h"
-#include "shell/leak_check.h"
-#include "shell/platform.h"
+#include "scene/render_scene.h"
+#include "app/app_window.h"
+#include "platform/leak_check.h"
+#include "platform/platform.h"
 
 #include <GL/gl.h>
 

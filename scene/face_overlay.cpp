@@ -5,7 +5,7 @@
 #if SHOW_FACE_OVERLAY
 
 #include "scene/build_settings.h"
-#include "shell/app_window.h"
+#include "app/app_window.h"
 
 #include <GL/gl.h>
 

@@ -1,7 +1,7 @@
-#include "scene/renderer.h"
+#include "scene/render_scene.h"
 
 #include "scene/tick_angles.h"
-#include "shell/platform.h"
+#include "platform/platform.h"
 #include "textures/scene_textures.h"
 
 #include <GL/gl.h>

@@ -1,8 +1,8 @@
-#include "scene/renderer.h"
+#include "scene/render_scene.h"
 
 #include "scene/build_settings.h"
 #include "scene/face_overlay.h"
-#include "shell/platform.h"
+#include "platform/platform.h"
 #include "textures/scene_textures.h"
 
 #include <GL/freeglut.h>

@@ -1,10 +1,10 @@
-#include "scene/renderer.h"
+#include "scene/render_scene.h"
 
 #include "scene/build_settings.h"
 #include "scene/face_overlay.h"
 #include "scene/tick_angles.h"
-#include "shell/app_window.h"
-#include "shell/platform.h"
+#include "app/app_window.h"
+#include "platform/platform.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>

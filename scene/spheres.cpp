@@ -1,4 +1,4 @@
-#include "scene/renderer.h"
+#include "scene/render_scene.h"
 
 #include "scene/build_settings.h"
 

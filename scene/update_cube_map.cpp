@@ -1,10 +1,10 @@
 // The cube-map update pass: six 90-degree views from one sphere's centre, each rendered into the
 // lower-left corner of the back buffer and copied into its cube face.
-#include "scene/renderer.h"
+#include "scene/render_scene.h"
 
 #include "scene/build_settings.h"
 #include "scene/face_overlay.h"
-#include "shell/app_window.h"
+#include "app/app_window.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>

@@ -1,5 +1,5 @@
 // Process exit through the C run-time, so the static objects are destroyed first.
-#include "shell/platform.h"
+#include "platform/platform.h"
 
 #include <cstdlib>
 

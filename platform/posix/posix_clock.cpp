@@ -1,5 +1,5 @@
 // The millisecond tick count.
-#include "shell/platform.h"
+#include "platform/platform.h"
 
 #include <ctime>
 

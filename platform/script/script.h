@@ -11,7 +11,7 @@
 // GL tests link the first two with the real windows and contexts of platform_sdl.cpp.
 #pragma once
 
-#include "shell/platform.h"
+#include "platform/platform.h"
 
 #include <functional>
 #include <string>

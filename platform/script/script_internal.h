@@ -1,7 +1,7 @@
 // Shared between the scripted twin's files only.
 #pragma once
 
-#include "shell/platform_script.h"
+#include "platform/script/script.h"
 
 namespace script {
 void recordBox(const Box& box);

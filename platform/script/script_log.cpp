@@ -1,5 +1,5 @@
 // The scripted twin's shared state: call log, injected failures, box answers and clock.
-#include "shell/platform_script.h"
+#include "platform/script/script.h"
 
 #include <functional>
 #include <map>

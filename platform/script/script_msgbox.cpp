@@ -1,5 +1,5 @@
 // The scripted twin's message boxes: recorded, and answered as the test says.
-#include "shell/script_internal.h"
+#include "platform/script/script_internal.h"
 
 #include <cstdio>
 

@@ -3,7 +3,7 @@
 // It keeps just enough state to behave like the real backend where the shell can tell (one
 // live window at a time, handles that are null after failures, messages sent during window
 // creation and showing), and records each call in the log with its arguments.
-#include "shell/script_internal.h"
+#include "platform/script/script_internal.h"
 
 #include <cstdio>
 #include <deque>

@@ -1,7 +1,7 @@
 // Shared between the SDL backend's files only.
 #pragma once
 
-#include "shell/platform.h"
+#include "platform/platform.h"
 
 struct SDL_Window;
 

@@ -1,6 +1,6 @@
 // Modal message boxes on SDL2.
-#include "shell/platform.h"
-#include "shell/platform_sdl_internal.h"
+#include "platform/platform.h"
+#include "platform/sdl/sdl_internal.h"
 
 #include <SDL2/SDL.h>
 

@@ -8,8 +8,8 @@
 // display mode accepted by ChangeDisplaySettingsA takes effect when the next full-screen
 // (WS_POPUP) window appears, and the desktop mode comes back on the restore call or when SDL
 // shuts down at process exit.
-#include "shell/platform.h"
-#include "shell/platform_sdl_internal.h"
+#include "platform/platform.h"
+#include "platform/sdl/sdl_internal.h"
 
 #include <SDL2/SDL.h>
 

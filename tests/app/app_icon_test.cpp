@@ -1,6 +1,6 @@
 // The icon resource: the backend turns each digit into a palette index, so a malformed row
 // would read outside the palette or the row.
-#include "shell/platform.h"
+#include "platform/platform.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // createAppWindow, destroyAppWindow and resizeScene against the scripted platform: the order of
 // what is built and released, and the boxes the user sees.
-#include "shell/app_window.h"
-#include "shell/platform_script.h"
+#include "app/app_window.h"
+#include "platform/script/script.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // WinMain and the window procedure driven by scripted user input: what ends the program, what
 // switches the display, when frames are drawn.
-#include "shell/app_window.h"
-#include "shell/main_loop.h"
-#include "shell/platform_script.h"
+#include "app/app_window.h"
+#include "app/main_loop.h"
+#include "platform/script/script.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The scene as the shell sees it: it only records when it is asked to start and to draw.
-#include "scene/renderer.h"
-#include "shell/platform_script.h"
+#include "scene/render_scene.h"
+#include "platform/script/script.h"
 #include "textures/scene_textures.h"
 
 void initRenderer() {

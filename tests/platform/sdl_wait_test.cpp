@@ -1,7 +1,7 @@
 // WaitMessage on the SDL backend (under Xvfb): it comes back only with a message in the queue,
 // whatever wakes it, and a termination signal wakes it as a close request.
-#include "shell/platform.h"
-#include "shell/platform_sdl_internal.h"
+#include "platform/platform.h"
+#include "platform/sdl/sdl_internal.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "tests/scene/gl_rig.h"
 
-#include "shell/app_window.h"
-#include "shell/platform_script.h"
+#include "app/app_window.h"
+#include "platform/script/script.h"
 
 #include <GL/gl.h>
 

@@ -8,9 +8,9 @@
 //   ENVMAP_WRITE_REFERENCE_PICTURES=1 picture_regression_tests_<config>
 #include "bench/png_file.h"
 #include "scene/build_settings.h"
-#include "scene/renderer.h"
-#include "shell/app_window.h"
-#include "shell/platform_script.h"
+#include "scene/render_scene.h"
+#include "app/app_window.h"
+#include "platform/script/script.h"
 #include "tests/scene/gl_rig.h"
 
 #include <GL/gl.h>

@@ -2,9 +2,9 @@
 // the cube maps, and start-up again in a new context.
 #include "scene/build_settings.h"
 #include "scene/face_overlay.h"
-#include "scene/renderer.h"
-#include "shell/app_window.h"
-#include "shell/platform_script.h"
+#include "scene/render_scene.h"
+#include "app/app_window.h"
+#include "platform/script/script.h"
 #include "textures/scene_textures.h"
 #include "tests/scene/gl_rig.h"
 

@@ -1,6 +1,6 @@
 #include "tests/scene/texture_probe.h"
 
-#include "scene/renderer.h"
+#include "scene/render_scene.h"
 
 #include <GL/gl.h>
 

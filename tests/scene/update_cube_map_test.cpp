@@ -2,9 +2,9 @@
 // shows and which way up, the other sphere in it, the alternation over frames, the mutual
 // reflection, the state the main view finds, and a window too small to hold a face.
 #include "scene/build_settings.h"
-#include "scene/renderer.h"
-#include "shell/app_window.h"
-#include "shell/platform_script.h"
+#include "scene/render_scene.h"
+#include "app/app_window.h"
+#include "platform/script/script.h"
 #include "tests/scene/gl_rig.h"
 #include "tests/scene/scene_model.h"
 #include "tests/scene/texture_probe.h"
