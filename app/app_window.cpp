@@ -1,19 +1,14 @@
 // The demo window, its device context, pixel format and OpenGL rendering context.
 #include "app/app_window.h"
 
-#include "scene/render_scene.h"
 #include "app/main_loop.h"
-#include "textures/scene_textures.h"
-
-#include <GL/gl.h>
+#include "scene/scene.h"
 
 HINSTANCE g_hInstance = nullptr;
 HWND g_hWnd = nullptr;
 HDC g_hDC = nullptr;
 HGLRC g_hRC = nullptr;
 int g_fullscreen = 0;
-int g_sceneWidth = 0;
-int g_sceneHeight = 0;
 
 const char* const kWindowTitle = "Kavrion Dynamic CubeEnvMapping";
 
@@ -99,6 +94,7 @@ bool createRenderingContext() {
 } // namespace
 
 bool createAppWindow(const char* title, int width, int height, int bits, bool fullscreen) {
+    // The scene's size is the asked one until the new window reports its own.
     g_sceneWidth = width;
     g_sceneHeight = height;
     g_fullscreen = fullscreen ? 1 : 0;
@@ -183,27 +179,4 @@ void destroyAppWindow() {
         showError("Regsitrierung der Fensterklasse konnte nicht rückgängig gemacht werden",
                   caption);
     }
-}
-
-void resizeScene(int width, int height) {
-    if (height == 0) {
-        height = 1;
-    }
-    g_sceneWidth = width;
-    g_sceneHeight = height;
-    // Size notifications also arrive while the window is being made, before it has a context.
-    if (wglGetCurrentContext() == nullptr) {
-        return;
-    }
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glViewport(0, 0, width, height);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-}
-
-void releaseScene() {
-    // The context goes next and takes every texture with it; the objects must not keep names
-    // that a later context could hand out for something else.
-    forgetSceneTextures();
 }

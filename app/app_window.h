@@ -8,8 +8,6 @@ extern HWND g_hWnd;
 extern HDC g_hDC;
 extern HGLRC g_hRC;
 extern int g_fullscreen;
-extern int g_sceneWidth;
-extern int g_sceneHeight;
 
 extern const char* const kWindowTitle;
 
@@ -18,8 +16,3 @@ extern const char* const kWindowTitle;
 bool createAppWindow(const char* title, int width, int height, int bits, bool fullscreen);
 // Releases whatever exists, unregisters the class, restores the display after full screen.
 void destroyAppWindow();
-// Records the client size (a height of 0 counts as 1) and, with a context current, sets the
-// viewport to the whole client area with identity projection and modelview matrices.
-void resizeScene(int width, int height);
-// The scene's clean-up hook, run first in every teardown while the context is still current.
-void releaseScene();

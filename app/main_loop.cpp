@@ -1,8 +1,8 @@
 // The entry point, the window procedure and the main loop.
 #include "app/main_loop.h"
 
-#include "scene/render_scene.h"
 #include "app/app_window.h"
+#include "scene/scene.h"
 
 unsigned char g_keyDown[256];
 unsigned char g_keyPressed[256];

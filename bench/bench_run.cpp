@@ -3,15 +3,16 @@
 // per program from the same scene objects as the program; envmap_bench runs one per setting.
 //
 //   envmap_bench_64 [--frames N] [--warmup N] [--size WxH] [--dir DIR] [--screenshot FILE]
+#include "app/app_window.h"
 #include "bench/alloc_counter.h"
 #include "bench/bench_options.h"
 #include "bench/bench_record.h"
 #include "bench/png_file.h"
-#include "scene/build_settings.h"
-#include "scene/render_scene.h"
-#include "app/app_window.h"
 #include "platform/leak_check.h"
 #include "platform/platform.h"
+#include "scene/build_settings.h"
+#include "scene/render_scene.h"
+#include "scene/scene.h"
 
 #include <GL/gl.h>
 

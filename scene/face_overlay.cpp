@@ -5,7 +5,7 @@
 #if SHOW_FACE_OVERLAY
 
 #include "scene/build_settings.h"
-#include "app/app_window.h"
+#include "scene/scene.h"
 
 #include <GL/gl.h>
 

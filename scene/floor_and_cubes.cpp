@@ -1,7 +1,10 @@
-#include "scene/render_scene.h"
+// The marble floor under the spheres and, around each sphere, a tumbling ring of six cubes whose
+// colours cycle with the clock.
+#include "scene/floor_and_cubes.h"
 
-#include "scene/tick_angles.h"
 #include "platform/platform.h"
+#include "scene/render_scene.h"
+#include "scene/tick_angles.h"
 #include "textures/scene_textures.h"
 
 #include <GL/gl.h>

@@ -1,6 +1,10 @@
-#include "scene/render_scene.h"
+// The two mirror spheres: tinted solids that reflect the scene through their cube maps, by
+// reflection-vector texture coordinates turned back into scene axes.
+#include "scene/spheres.h"
 
 #include "scene/build_settings.h"
+#include "scene/init_renderer.h"
+#include "scene/render_scene.h"
 
 #include <GL/gl.h>
 #include <GL/glut.h>

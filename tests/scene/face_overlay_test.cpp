@@ -2,8 +2,10 @@
 // the back buffer; in envmap_64 and envmap_128, that the same corner shows the plain main view.
 #include "scene/build_settings.h"
 #include "scene/face_overlay.h"
+#include "scene/init_renderer.h"
 #include "scene/render_scene.h"
-#include "app/app_window.h"
+#include "scene/scene.h"
+#include "scene/update_cube_map.h"
 #include "tests/scene/gl_rig.h"
 #include "tests/scene/scene_model.h"
 #include "tests/scene/scene_view.h"

@@ -1,9 +1,8 @@
 // The two rings of cubes: where the clock puts them and their colours. (The floor's image is
 // checked with the rest of the background in frame_test.cpp.)
-#include "scene/render_scene.h"
-#include "scene/tick_angles.h"
-#include "app/app_window.h"
 #include "platform/script/script.h"
+#include "scene/scene.h"
+#include "scene/tick_angles.h"
 #include "tests/scene/gl_rig.h"
 #include "tests/scene/scene_view.h"
 #include "tests/scene/this_program.h"

@@ -1,9 +1,14 @@
 // One frame of the main view, read back from the back buffer: the background it shows, what it
 // leaves of the GL state, and which sphere's cube map it refreshes.
-#include "scene/build_settings.h"
-#include "scene/render_scene.h"
 #include "app/app_window.h"
 #include "platform/script/script.h"
+#include "scene/build_settings.h"
+#include "scene/floor_and_cubes.h"
+#include "scene/init_renderer.h"
+#include "scene/render_scene.h"
+#include "scene/scene.h"
+#include "scene/skybox.h"
+#include "scene/spheres.h"
 #include "tests/scene/gl_rig.h"
 #include "tests/scene/scene_view.h"
 #include "tests/scene/this_program.h"

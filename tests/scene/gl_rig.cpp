@@ -2,6 +2,7 @@
 
 #include "app/app_window.h"
 #include "platform/script/script.h"
+#include "scene/scene.h"
 
 #include <GL/gl.h>
 

@@ -1,7 +1,7 @@
 // The skybox drawn on its own around an eye at its centre, and its missing images.
-#include "scene/render_scene.h"
-#include "app/app_window.h"
 #include "platform/script/script.h"
+#include "scene/scene.h"
+#include "scene/skybox.h"
 #include "tests/scene/gl_rig.h"
 #include "tests/scene/scene_view.h"
 #include "tests/scene/this_program.h"

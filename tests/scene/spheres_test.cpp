@@ -1,7 +1,6 @@
 // The two mirror spheres in the main view: where they stand, their tints, and what they reflect.
-#include "scene/render_scene.h"
-#include "app/app_window.h"
 #include "platform/script/script.h"
+#include "scene/scene.h"
 #include "tests/scene/gl_rig.h"
 #include "tests/scene/scene_view.h"
 #include "tests/scene/this_program.h"

@@ -1,12 +1,12 @@
 // Renderer start-up in a real context: the capability test, the state the first frame finds,
 // the cube maps, and start-up again in a new context.
-#include "scene/build_settings.h"
-#include "scene/face_overlay.h"
-#include "scene/render_scene.h"
 #include "app/app_window.h"
 #include "platform/script/script.h"
-#include "textures/scene_textures.h"
+#include "scene/build_settings.h"
+#include "scene/face_overlay.h"
+#include "scene/init_renderer.h"
 #include "tests/scene/gl_rig.h"
+#include "textures/scene_textures.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

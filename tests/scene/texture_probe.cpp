@@ -1,6 +1,6 @@
 #include "tests/scene/texture_probe.h"
 
-#include "scene/render_scene.h"
+#include "scene/init_renderer.h"
 
 #include <GL/gl.h>
 

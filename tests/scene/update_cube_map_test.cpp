@@ -1,10 +1,12 @@
 // The cube-map update pass, judged by the texels it leaves in the cube maps: what each face
 // shows and which way up, the other sphere in it, the alternation over frames, the mutual
 // reflection, the state the main view finds, and a window too small to hold a face.
-#include "scene/build_settings.h"
-#include "scene/render_scene.h"
-#include "app/app_window.h"
 #include "platform/script/script.h"
+#include "scene/build_settings.h"
+#include "scene/init_renderer.h"
+#include "scene/render_scene.h"
+#include "scene/scene.h"
+#include "scene/update_cube_map.h"
 #include "tests/scene/gl_rig.h"
 #include "tests/scene/scene_model.h"
 #include "tests/scene/texture_probe.h"
