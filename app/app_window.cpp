@@ -32,8 +32,8 @@ bool registerWindowClass() {
     windowClass.cbClsExtra = 0;
     windowClass.cbWndExtra = 0;
     windowClass.hInstance = g_hInstance;
-    windowClass.hIcon = LoadIconA(g_hInstance, makeIntResource(kIconResource));
-    windowClass.hCursor = LoadCursorA(nullptr, idcArrow());
+    windowClass.hIcon = LoadIconA(g_hInstance, MAKEINTRESOURCEA(kIconResource));
+    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     windowClass.hbrBackground = nullptr;
     windowClass.lpszMenuName = nullptr;
     windowClass.lpszClassName = kClassName;

@@ -41,15 +41,15 @@ void drawFrame() {
     renderScene();
 }
 
-LRESULT mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_SIZE:
-        resizeScene(loWord(static_cast<std::uintptr_t>(lParam)),
-                    hiWord(static_cast<std::uintptr_t>(lParam)));
+        resizeScene(LOWORD(static_cast<std::uintptr_t>(lParam)),
+                    HIWORD(static_cast<std::uintptr_t>(lParam)));
         return 0;
     case WM_ACTIVATE:
         // Only minimising stops the drawing; losing the focus to another program does not.
-        g_windowActive = hiWord(wParam) == 0 ? 1 : 0;
+        g_windowActive = HIWORD(wParam) == 0 ? 1 : 0;
         return 0;
     case WM_CLOSE:
         PostQuitMessage(0);
@@ -65,7 +65,7 @@ LRESULT mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     }
 }
 
-int WinMain(HINSTANCE, HINSTANCE, char*, int) {
+int WINAPI WinMain(HINSTANCE, HINSTANCE, char*, int) {
     if (!createAppWindow(kWindowTitle, 800, 600, 32, false)) {
         return 0;
     }

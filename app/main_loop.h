@@ -11,6 +11,7 @@ extern unsigned char g_keyDown[256];
 extern unsigned char g_keyPressed[256];
 extern int g_windowActive;
 
-int WinMain(HINSTANCE instance, HINSTANCE previousInstance, char* commandLine, int showCommand);
-LRESULT mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, char* commandLine,
+                   int showCommand);
+LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void drawFrame();

@@ -1,259 +1,52 @@
-// The operating-system services the demo is written against.
+// The operating-system services the demo is written against: Win32's, and two of our own.
 //
-// The shell, the textures and the scene are written in the style of a Win32/WGL program: a
-// window class, a message queue polled with PeekMessageA, a device context with a pixel format,
-// a rendering context made current with wglMakeCurrent, modal message boxes and the millisecond
-// tick count. This header declares those services with types and constants of our own; the
-// backends provide them:
-//   platform_sdl.cpp         windows, messages, display modes, contexts (SDL2)
-//   platform_sdl_msgbox.cpp  modal message boxes (SDL2)
-//   platform_clock.cpp       GetTickCount (the system's monotonic clock)
-//   platform_exit.cpp        platformExit (the C run-time's exit)
-//   script_*.cpp             the scripted twin of all of these, for tests
-// Only the backends know SDL.
+// The app, the scene and the textures are written as a Win32/WGL program: a window class, a
+// message queue polled with PeekMessageA, a device context with a pixel format, a rendering
+// context made current with wglMakeCurrent, modal message boxes and the millisecond tick count.
+// On Windows this header is <windows.h> itself, included in one place with the settings the
+// program needs and its name clashes handled (platform/win32/win32_api.h). Elsewhere
+// platform/platform_types.h brings the same types, constants and macros under Win32's names,
+// and the services are declared below. What the comments say is what the program relies on,
+// on every system.
+//
+// Every backend provides these Win32 services:
+//   module, resources     GetModuleHandleA, LoadIconA, LoadCursorA
+//   window classes        RegisterClassA, UnregisterClassA
+//   display mode, cursor  ChangeDisplaySettingsA, ShowCursor
+//   windows               AdjustWindowRectEx, CreateWindowExA, ShowWindow, DestroyWindow, GetFocus
+//   device contexts       GetDC, ReleaseDC, ChoosePixelFormat, SetPixelFormat, SwapBuffers
+//   rendering contexts    wglCreateContext, wglMakeCurrent, wglDeleteContext, wglGetCurrentContext
+//   message queue         PeekMessageA, WaitMessage, TranslateMessage, DispatchMessageA,
+//                         PostQuitMessage, DefWindowProcA
+//   message boxes         MessageBoxA
+//   clock                 GetTickCount
+// and, at the end of this header, two of ours that are not Win32's: platformExit, which every
+// backend provides, and the icon table, which the program provides (app/app_icon.cpp) and the
+// backends without a resource compiler read.
+//
+// The backends, chosen in platform/CMakeLists.txt with one block per operating system:
+//   platform/sdl/     windows, messages, display modes, contexts, message boxes (SDL2)
+//   platform/posix/   GetTickCount (the system's monotonic clock)
+//   platform/crt/     platformExit (the C run-time's exit)
+//   platform/script/  the scripted twin of all of these, for tests
+//   platform/win32/   the Windows side: the real API, and so little of our own
+// Only platform/ knows SDL; the image loader still opens and reads its files itself.
 #pragma once
 
-#include <cstdint>
+#if defined(_WIN32)
+#include "platform/win32/win32_api.h"
+#else
+#include "platform/platform_types.h"
 
-// ---- Basic types -------------------------------------------------------------------------------
+// ---- Win32's services (on Windows, <windows.h> declares them) ------------------------------
 
-using BOOL = int;
-using BYTE = std::uint8_t;
-using WORD = std::uint16_t;
-using DWORD = std::uint32_t;
-using LONG = std::int32_t;
-using UINT = unsigned int;
-using ATOM = std::uint16_t;
-using WPARAM = std::uintptr_t;
-using LPARAM = std::intptr_t;
-using LRESULT = std::intptr_t;
-
-struct PlatformModule;
-struct PlatformIcon;
-struct PlatformCursor;
-struct PlatformWindow;
-struct PlatformDeviceContext;
-struct PlatformRenderContext;
-using HINSTANCE = PlatformModule*;
-using HICON = PlatformIcon*;
-using HCURSOR = PlatformCursor*;
-using HWND = PlatformWindow*;
-using HDC = PlatformDeviceContext*;
-using HGLRC = PlatformRenderContext*;
-
-using WNDPROC = LRESULT (*)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-
-constexpr BOOL FALSE = 0;
-constexpr BOOL TRUE = 1;
-
-constexpr WORD loWord(std::uintptr_t value) {
-    return static_cast<WORD>(value & 0xFFFF);
-}
-constexpr WORD hiWord(std::uintptr_t value) {
-    return static_cast<WORD>((value >> 16) & 0xFFFF);
-}
-constexpr std::uintptr_t makeLong(WORD low, WORD high) {
-    return static_cast<std::uintptr_t>(low) | (static_cast<std::uintptr_t>(high) << 16);
-}
-
-// Resource names are either text or a small integer smuggled in a pointer, as on Win32.
-inline const char* makeIntResource(WORD id) {
-    return reinterpret_cast<const char*>(static_cast<std::uintptr_t>(id));
-}
-inline bool isIntResource(const char* name) {
-    return (reinterpret_cast<std::uintptr_t>(name) >> 16) == 0;
-}
-
-struct RECT {
-    LONG left;
-    LONG top;
-    LONG right;
-    LONG bottom;
-};
-
-struct MSG {
-    HWND hwnd;
-    UINT message;
-    WPARAM wParam;
-    LPARAM lParam;
-};
-
-struct WNDCLASSA {
-    UINT style;
-    WNDPROC lpfnWndProc;
-    int cbClsExtra;
-    int cbWndExtra;
-    HINSTANCE hInstance;
-    HICON hIcon;
-    HCURSOR hCursor;
-    void* hbrBackground;
-    const char* lpszMenuName;
-    const char* lpszClassName;
-};
-
-// The display-mode record, in the 148-byte layout the program declares. Only the size, the
-// field mask and the three mode fields are read; the rest is there to keep the layout.
-struct DEVMODEA {
-    char dmDeviceName[32];
-    WORD dmSpecVersion;
-    WORD dmDriverVersion;
-    WORD dmSize;
-    WORD dmDriverExtra;
-    DWORD dmFields;
-    BYTE dmPrinterFields[60]; // position, orientation, paper and form fields: unused
-    DWORD dmBitsPerPel;
-    DWORD dmPelsWidth;
-    DWORD dmPelsHeight;
-    DWORD dmDisplayFlags;
-    DWORD dmDisplayFrequency;
-    DWORD dmColourManagementFields[6]; // unused
-};
-static_assert(sizeof(DEVMODEA) == 148, "display-mode record layout");
-
-struct PIXELFORMATDESCRIPTOR {
-    WORD nSize;
-    WORD nVersion;
-    DWORD dwFlags;
-    BYTE iPixelType;
-    BYTE cColorBits;
-    BYTE cRedBits;
-    BYTE cRedShift;
-    BYTE cGreenBits;
-    BYTE cGreenShift;
-    BYTE cBlueBits;
-    BYTE cBlueShift;
-    BYTE cAlphaBits;
-    BYTE cAlphaShift;
-    BYTE cAccumBits;
-    BYTE cAccumRedBits;
-    BYTE cAccumGreenBits;
-    BYTE cAccumBlueBits;
-    BYTE cAccumAlphaBits;
-    BYTE cDepthBits;
-    BYTE cStencilBits;
-    BYTE cAuxBuffers;
-    BYTE iLayerType;
-    BYTE bReserved;
-    DWORD dwLayerMask;
-    DWORD dwVisibleMask;
-    DWORD dwDamageMask;
-};
-static_assert(sizeof(PIXELFORMATDESCRIPTOR) == 40, "pixel format descriptor layout");
-
-// ---- Constants ---------------------------------------------------------------------------------
-
-// Window messages.
-constexpr UINT WM_SIZE = 0x0005;
-constexpr UINT WM_ACTIVATE = 0x0006;
-constexpr UINT WM_CLOSE = 0x0010;
-constexpr UINT WM_QUIT = 0x0012;
-constexpr UINT WM_KEYDOWN = 0x0100;
-constexpr UINT WM_KEYUP = 0x0101;
-
-// Low word of WM_ACTIVATE's wParam.
-constexpr WORD WA_INACTIVE = 0;
-constexpr WORD WA_ACTIVE = 1;
-
-// Virtual-key codes (letters and digits are their upper-case ASCII codes).
-constexpr WPARAM VK_BACK = 0x08;
-constexpr WPARAM VK_TAB = 0x09;
-constexpr WPARAM VK_RETURN = 0x0D;
-constexpr WPARAM VK_SHIFT = 0x10;
-constexpr WPARAM VK_CONTROL = 0x11;
-constexpr WPARAM VK_MENU = 0x12;
-constexpr WPARAM VK_PAUSE = 0x13;
-constexpr WPARAM VK_CAPITAL = 0x14;
-constexpr WPARAM VK_ESCAPE = 0x1B;
-constexpr WPARAM VK_SPACE = 0x20;
-constexpr WPARAM VK_PRIOR = 0x21;
-constexpr WPARAM VK_NEXT = 0x22;
-constexpr WPARAM VK_END = 0x23;
-constexpr WPARAM VK_HOME = 0x24;
-constexpr WPARAM VK_LEFT = 0x25;
-constexpr WPARAM VK_UP = 0x26;
-constexpr WPARAM VK_RIGHT = 0x27;
-constexpr WPARAM VK_DOWN = 0x28;
-constexpr WPARAM VK_INSERT = 0x2D;
-constexpr WPARAM VK_DELETE = 0x2E;
-constexpr WPARAM VK_NUMPAD0 = 0x60;
-constexpr WPARAM VK_MULTIPLY = 0x6A;
-constexpr WPARAM VK_ADD = 0x6B;
-constexpr WPARAM VK_SUBTRACT = 0x6D;
-constexpr WPARAM VK_DECIMAL = 0x6E;
-constexpr WPARAM VK_DIVIDE = 0x6F;
-constexpr WPARAM VK_F1 = 0x70;
-constexpr WPARAM VK_F8 = 0x77;
-constexpr WPARAM VK_F12 = 0x7B;
-
-// Class styles.
-constexpr UINT CS_VREDRAW = 0x0001;
-constexpr UINT CS_HREDRAW = 0x0002;
-constexpr UINT CS_OWNDC = 0x0020;
-
-// Window styles.
-constexpr DWORD WS_POPUP = 0x80000000u;
-constexpr DWORD WS_VISIBLE = 0x10000000u;
-constexpr DWORD WS_CLIPSIBLINGS = 0x04000000u;
-constexpr DWORD WS_CLIPCHILDREN = 0x02000000u;
-constexpr DWORD WS_OVERLAPPEDWINDOW = 0x00CF0000u;
-constexpr DWORD WS_EX_WINDOWEDGE = 0x00000100u;
-constexpr DWORD WS_EX_APPWINDOW = 0x00040000u;
-
-constexpr int SW_SHOW = 5;
-constexpr UINT PM_REMOVE = 0x0001;
-
-// Display modes.
-constexpr DWORD CDS_FULLSCREEN = 0x00000004u;
-constexpr LONG DISP_CHANGE_SUCCESSFUL = 0;
-constexpr LONG DISP_CHANGE_FAILED = -1;
-constexpr LONG DISP_CHANGE_BADMODE = -2;
-constexpr DWORD DM_BITSPERPEL = 0x00040000u;
-constexpr DWORD DM_PELSWIDTH = 0x00080000u;
-constexpr DWORD DM_PELSHEIGHT = 0x00100000u;
-
-// Pixel formats.
-constexpr DWORD PFD_DOUBLEBUFFER = 0x00000001u;
-constexpr DWORD PFD_DRAW_TO_WINDOW = 0x00000004u;
-constexpr DWORD PFD_SUPPORT_OPENGL = 0x00000020u;
-constexpr BYTE PFD_TYPE_RGBA = 0;
-constexpr BYTE PFD_MAIN_PLANE = 0;
-
-// Message boxes.
-constexpr UINT MB_OK = 0x00000000u;
-constexpr UINT MB_YESNO = 0x00000004u;
-constexpr UINT MB_ICONERROR = 0x00000010u;
-constexpr UINT MB_ICONEXCLAMATION = 0x00000030u;
-constexpr UINT MB_TYPEMASK = 0x0000000Fu;
-constexpr UINT MB_ICONMASK = 0x000000F0u;
-constexpr int IDOK = 1;
-constexpr int IDYES = 6;
-constexpr int IDNO = 7;
-
-// The stock arrow cursor.
-constexpr WORD IDC_ARROW_ID = 32512;
-inline const char* idcArrow() {
-    return makeIntResource(IDC_ARROW_ID);
-}
-
-// ---- Services ----------------------------------------------------------------------------------
-
-// The program's icon resources, compiled into it like a resource script (shell/app_icon.cpp):
-// a picture of palette indices, one hexadecimal digit per pixel, top row first.
-struct IconResource {
-    WORD id;
-    int width;
-    int height;
-    const BYTE (*palette)[3]; // red, green, blue
-    const char* const* rows;
-};
-const IconResource* findIconResource(WORD id);
-
-// Module and resources. The program's one icon is resource 101.
+// Module and resources. Only the program's own module is asked for (a null name). The program's
+// one icon is resource 101; LoadCursorA gives only the stock arrow (null module, IDC_ARROW).
 HINSTANCE GetModuleHandleA(const char* moduleName);
 HICON LoadIconA(HINSTANCE module, const char* name);
 HCURSOR LoadCursorA(HINSTANCE module, const char* name);
 
-// Window classes: non-zero on success.
+// Window classes: non-zero on success. A class cannot be unregistered while a window of it lives.
 ATOM RegisterClassA(const WNDCLASSA* windowClass);
 BOOL UnregisterClassA(const char* className, HINSTANCE module);
 
@@ -278,9 +71,12 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DW
                      void* createParam);
 BOOL ShowWindow(HWND window, int showCommand);
 BOOL DestroyWindow(HWND window);
+// The window that has the keyboard focus, or null: the owner of the image loader's box.
 HWND GetFocus();
 
-// Device context, pixel format, buffer swap.
+// Device context, pixel format, buffer swap. A window of a CS_OWNDC class has one device
+// context for its whole life: GetDC gives it and ReleaseDC gives it back. Its pixel format is
+// set once; SwapBuffers shows the back buffer of the window's double-buffered format.
 HDC GetDC(HWND window);
 int ReleaseDC(HWND window, HDC dc);
 int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* descriptor);
@@ -307,8 +103,24 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // A modal message box; returns IDOK, IDYES or IDNO.
 int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);
 
-// Milliseconds since system start, truncated to 32 bits, read afresh at every call.
+// Milliseconds since system start, truncated to 32 bits (it wraps after about 49.7 days), read
+// afresh at every call. For the animation, which is a function of it; not for measuring time.
 DWORD GetTickCount();
+#endif
+
+// ---- Ours, on every system ---------------------------------------------------------------------
 
 // Ends the process through the C run-time's exit: the static objects are destroyed first.
 [[noreturn]] void platformExit(int exitCode);
+
+// The program's icon resources, compiled into it as a resource script would be (app/app_icon.cpp)
+// and read by the backends' LoadIconA: a picture of palette indices, one hexadecimal digit per
+// pixel, top row first. Null for an id the program does not have.
+struct IconResource {
+    WORD id;
+    int width;
+    int height;
+    const BYTE (*palette)[3]; // red, green, blue
+    const char* const* rows;
+};
+const IconResource* findIconResource(WORD id);

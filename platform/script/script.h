@@ -7,8 +7,9 @@
 //   script_log.cpp      the call log, failures, box answers, input script (always needed)
 //   script_clock.cpp, script_msgbox.cpp, script_exit.cpp
 //                       GetTickCount, MessageBoxA, platformExit
-//   script_windows.cpp  everything else in shell/platform.h (windows, queue, contexts)
-// GL tests link the first two with the real windows and contexts of platform_sdl.cpp.
+//   script_windows.cpp  everything else in platform/platform.h (windows, queue, contexts)
+// GL tests link the first two with the real windows and contexts of the SDL backend
+// (platform/sdl/).
 #pragma once
 
 #include "platform/platform.h"

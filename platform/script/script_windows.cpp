@@ -1,6 +1,6 @@
 // The scripted twin's windows, message queue, display modes and contexts.
 //
-// It keeps just enough state to behave like the real backend where the shell can tell (one
+// It keeps just enough state to behave like the real backend where the app can tell (one
 // live window at a time, handles that are null after failures, messages sent during window
 // creation and showing), and records each call in the log with its arguments.
 #include "platform/script/script_internal.h"
@@ -17,7 +17,7 @@ struct PlatformIcon {
     WORD id;
 };
 struct PlatformCursor {
-    WORD id;
+    int unused; // the one cursor there is: the stock arrow
 };
 struct PlatformDeviceContext {
     PlatformWindow* window;
@@ -37,7 +37,7 @@ namespace {
 
 PlatformModule g_module;
 PlatformIcon g_icon{0};
-PlatformCursor g_arrowCursor{IDC_ARROW_ID};
+PlatformCursor g_arrowCursor{0};
 PlatformRenderContext g_context{0};
 
 std::map<std::string, WNDCLASSA> g_classes;
@@ -72,7 +72,7 @@ std::string resourceName(const char* name) {
     if (name == nullptr) {
         return "null";
     }
-    if (isIntResource(name)) {
+    if (IS_INTRESOURCE(name)) {
         return std::to_string(reinterpret_cast<std::uintptr_t>(name));
     }
     return name;
@@ -91,7 +91,7 @@ void send(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LPARAM sizeParam(int width, int height) {
-    return static_cast<LPARAM>(makeLong(static_cast<WORD>(width), static_cast<WORD>(height)));
+    return MAKELPARAM(static_cast<WORD>(width), static_cast<WORD>(height));
 }
 
 void resetWindows() {
@@ -195,10 +195,10 @@ void closeWindow() {
 }
 void minimiseWindow() {
     post(WM_SIZE, 0, 0);
-    post(WM_ACTIVATE, makeLong(WA_INACTIVE, 1), 0);
+    post(WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 1), 0);
 }
 void restoreWindow() {
-    post(WM_ACTIVATE, makeLong(WA_ACTIVE, 0), 0);
+    post(WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 0), 0);
     if (g_window != nullptr) {
         post(WM_SIZE, 0, sizeParam(g_window->width, g_window->height));
     }
@@ -211,7 +211,7 @@ void resizeWindow(int width, int height) {
     }
 }
 void loseFocus() {
-    post(WM_ACTIVATE, makeLong(WA_INACTIVE, 0), 0);
+    post(WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), 0);
 }
 int emptyPolls() {
     return g_emptyPolls;
@@ -241,7 +241,7 @@ HINSTANCE GetModuleHandleA(const char* moduleName) {
 
 HICON LoadIconA(HINSTANCE, const char* name) {
     script::record("LoadIconA " + resourceName(name));
-    if (script::shouldFail("LoadIconA") || !isIntResource(name) ||
+    if (script::shouldFail("LoadIconA") || !IS_INTRESOURCE(name) ||
         findIconResource(static_cast<WORD>(reinterpret_cast<std::uintptr_t>(name))) == nullptr) {
         return nullptr;
     }
@@ -336,7 +336,7 @@ BOOL ShowWindow(HWND window, int showCommand) {
     if (window == nullptr || window != g_window) {
         return FALSE;
     }
-    send(window, WM_ACTIVATE, makeLong(WA_ACTIVE, 0), 0);
+    send(window, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 0), 0);
     send(window, WM_SIZE, 0, sizeParam(window->width, window->height));
     return TRUE;
 }

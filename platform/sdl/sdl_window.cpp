@@ -26,7 +26,7 @@ struct PlatformIcon {
     const IconResource* resource;
 };
 struct PlatformCursor {
-    WORD id;
+    int unused; // the one cursor there is: the stock arrow
 };
 struct PlatformDeviceContext {
     PlatformWindow* window;
@@ -47,7 +47,7 @@ struct PlatformRenderContext {
 namespace {
 
 PlatformModule g_module;
-PlatformCursor g_arrowCursor{IDC_ARROW_ID};
+PlatformCursor g_arrowCursor{0};
 PlatformIcon g_icons[4];
 
 struct RegisteredClass {
@@ -175,7 +175,7 @@ LPARAM clientSizeParam(HWND window) {
     int width = 0;
     int height = 0;
     SDL_GetWindowSize(window->sdl, &width, &height);
-    return static_cast<LPARAM>(makeLong(static_cast<WORD>(width), static_cast<WORD>(height)));
+    return MAKELPARAM(static_cast<WORD>(width), static_cast<WORD>(height));
 }
 
 bool isMinimised(HWND window) {
@@ -183,7 +183,7 @@ bool isMinimised(HWND window) {
 }
 
 WPARAM activateParam(WORD state, HWND window) {
-    return makeLong(state, isMinimised(window) ? 1 : 0);
+    return MAKEWPARAM(state, isMinimised(window) ? 1 : 0);
 }
 
 // Virtual-key codes: letters and digits by their key symbol (as the keyboard layout names
@@ -308,16 +308,15 @@ void translateWindowEvent(const SDL_WindowEvent& event) {
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         postMessage(window, WM_SIZE, 0,
-                    static_cast<LPARAM>(
-                        makeLong(static_cast<WORD>(event.data1), static_cast<WORD>(event.data2))));
+                    MAKELPARAM(static_cast<WORD>(event.data1), static_cast<WORD>(event.data2)));
         break;
     case SDL_WINDOWEVENT_MINIMIZED:
         postMessage(window, WM_SIZE, 0, 0);
-        postMessage(window, WM_ACTIVATE, makeLong(WA_INACTIVE, 1), 0);
+        postMessage(window, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 1), 0);
         break;
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_MAXIMIZED:
-        postMessage(window, WM_ACTIVATE, makeLong(WA_ACTIVE, 0), 0);
+        postMessage(window, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 0), 0);
         postMessage(window, WM_SIZE, 0, clientSizeParam(window));
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -439,7 +438,7 @@ HINSTANCE GetModuleHandleA(const char*) {
 }
 
 HICON LoadIconA(HINSTANCE, const char* name) {
-    if (!isIntResource(name)) {
+    if (!IS_INTRESOURCE(name)) {
         return nullptr;
     }
     const IconResource* resource =
@@ -457,7 +456,7 @@ HICON LoadIconA(HINSTANCE, const char* name) {
 }
 
 HCURSOR LoadCursorA(HINSTANCE module, const char* name) {
-    if (module == nullptr && name == idcArrow()) {
+    if (module == nullptr && name == IDC_ARROW) {
         return &g_arrowCursor;
     }
     return nullptr;
@@ -568,7 +567,7 @@ HWND CreateWindowExA(DWORD, const char* className, const char* title, DWORD styl
     }
     g_windows.push_back(window);
     sendMessage(window, WM_SIZE, 0,
-                static_cast<LPARAM>(makeLong(static_cast<WORD>(width), static_cast<WORD>(height))));
+                MAKELPARAM(static_cast<WORD>(width), static_cast<WORD>(height)));
     return window;
 }
 

@@ -169,13 +169,13 @@ TEST_F(MainLoopTest, KeysWithoutATableEntryAreIgnored) {
 
 TEST_F(MainLoopTest, WindowProcedureHandlesItsMessagesAndPassesTheRest) {
     HWND window = reinterpret_cast<HWND>(0x1);
-    EXPECT_EQ(mainWindowProc(window, WM_SIZE, 0, static_cast<LPARAM>(makeLong(321, 0))), 0);
+    EXPECT_EQ(mainWindowProc(window, WM_SIZE, 0, MAKELPARAM(321, 0)), 0);
     EXPECT_EQ(g_sceneWidth, 321);
     EXPECT_EQ(g_sceneHeight, 1);
     // The low word (activated or not) is not looked at; only the minimised flag counts.
-    mainWindowProc(window, WM_ACTIVATE, makeLong(WA_ACTIVE, 1), 0);
+    mainWindowProc(window, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 1), 0);
     EXPECT_EQ(g_windowActive, 0);
-    mainWindowProc(window, WM_ACTIVATE, makeLong(WA_INACTIVE, 0), 0);
+    mainWindowProc(window, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), 0);
     EXPECT_EQ(g_windowActive, 1);
     mainWindowProc(window, WM_KEYDOWN, VK_F8, 0);
     EXPECT_EQ(g_keyDown[VK_F8], 1);

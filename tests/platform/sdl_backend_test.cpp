@@ -1,4 +1,4 @@
-// The SDL backend of the platform services on a real X server (Xvfb): what the shell relies on
+// The SDL backend of the platform services on a real X server (Xvfb): what the app relies on
 // from the clock, display modes, windows, messages and contexts. Message boxes are left to the
 // end-to-end tests, which can answer them.
 #include "platform/leak_check.h"
@@ -32,7 +32,7 @@ class PlatformSdlTest : public ::testing::Test {
         WNDCLASSA windowClass{};
         windowClass.lpfnWndProc = recordingProc;
         windowClass.hInstance = GetModuleHandleA(nullptr);
-        windowClass.hIcon = LoadIconA(windowClass.hInstance, makeIntResource(101));
+        windowClass.hIcon = LoadIconA(windowClass.hInstance, MAKEINTRESOURCEA(101));
         windowClass.lpszClassName = kClass;
         ASSERT_NE(RegisterClassA(&windowClass), 0) << "needs a display: run under xvfb-run";
     }
@@ -132,17 +132,17 @@ TEST_F(PlatformSdlTest, WindowHasTheAskedClientSizeAndSendsItsSize) {
     ASSERT_NE(open(320, 200), nullptr);
     ASSERT_EQ(g_sent.size(), 1u) << "WM_SIZE during creation";
     EXPECT_EQ(g_sent[0].message, WM_SIZE);
-    EXPECT_EQ(loWord(g_sent[0].lParam), 320);
-    EXPECT_EQ(hiWord(g_sent[0].lParam), 200);
+    EXPECT_EQ(LOWORD(g_sent[0].lParam), 320);
+    EXPECT_EQ(HIWORD(g_sent[0].lParam), 200);
 
     g_sent.clear();
     EXPECT_TRUE(ShowWindow(window_, SW_SHOW));
     ASSERT_EQ(g_sent.size(), 2u);
     EXPECT_EQ(g_sent[0].message, WM_ACTIVATE);
-    EXPECT_EQ(hiWord(g_sent[0].wParam), 0) << "shown, not minimised";
+    EXPECT_EQ(HIWORD(g_sent[0].wParam), 0) << "shown, not minimised";
     EXPECT_EQ(g_sent[1].message, WM_SIZE);
-    EXPECT_EQ(loWord(g_sent[1].lParam), 320);
-    EXPECT_EQ(hiWord(g_sent[1].lParam), 200);
+    EXPECT_EQ(LOWORD(g_sent[1].lParam), 320);
+    EXPECT_EQ(HIWORD(g_sent[1].lParam), 200);
 
     int width = 0, height = 0;
     SDL_GetWindowSize(SDL_GetWindowFromID(sdlId()), &width, &height);
@@ -191,7 +191,7 @@ TEST_F(PlatformSdlTest, WindowEventsBecomeSizeActivateAndCloseMessages) {
     EXPECT_EQ(messages[0].message, WM_SIZE);
     EXPECT_EQ(messages[0].lParam, 0) << "a minimised window is 0 x 0";
     EXPECT_EQ(messages[1].message, WM_ACTIVATE);
-    EXPECT_EQ(hiWord(messages[1].wParam), 1) << "the minimised flag";
+    EXPECT_EQ(HIWORD(messages[1].wParam), 1) << "the minimised flag";
     EXPECT_EQ(messages[2].message, WM_CLOSE);
 }
 
