@@ -8,13 +8,12 @@
 #include "bench/bench_options.h"
 #include "bench/bench_record.h"
 #include "bench/png_file.h"
+#include "platform/gl.h"
 #include "platform/leak_check.h"
 #include "platform/platform.h"
 #include "scene/build_settings.h"
 #include "scene/render_scene.h"
 #include "scene/scene.h"
-
-#include <GL/gl.h>
 
 #include <algorithm>
 #include <chrono>

@@ -1,6 +1,7 @@
 #include "bench/png_file.h"
 
-#include <GL/gl.h>
+#include "platform/gl.h"
+
 #include <png.h>
 
 namespace bench {

@@ -2,13 +2,11 @@
 // colours cycle with the clock.
 #include "scene/floor_and_cubes.h"
 
+#include "platform/gl.h"
 #include "platform/platform.h"
 #include "scene/render_scene.h"
 #include "scene/tick_angles.h"
 #include "textures/scene_textures.h"
-
-#include <GL/gl.h>
-#include <GL/glut.h>
 
 #include <cmath>
 

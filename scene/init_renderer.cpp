@@ -2,6 +2,7 @@
 // mapping, the two cube maps, the seven pictures, GLUT and the display lists of the solids.
 #include "scene/init_renderer.h"
 
+#include "platform/gl.h"
 #include "platform/platform.h"
 #include "scene/build_settings.h"
 #include "scene/face_overlay.h"
@@ -9,9 +10,6 @@
 #include "scene/scene.h"
 #include "scene/spheres.h"
 #include "textures/scene_textures.h"
-
-#include <GL/freeglut.h>
-#include <GL/gl.h>
 
 #include <cstring>
 

@@ -2,6 +2,7 @@
 // the skybox, the two mirror spheres, the floor and the cubes (and, in envmap_faces, the overlay).
 #include "scene/render_scene.h"
 
+#include "platform/gl.h"
 #include "platform/platform.h"
 #include "scene/build_settings.h"
 #include "scene/face_overlay.h"
@@ -12,9 +13,6 @@
 #include "scene/spheres.h"
 #include "scene/tick_angles.h"
 #include "scene/update_cube_map.h"
-
-#include <GL/gl.h>
-#include <GL/glu.h>
 
 #include <cmath>
 

@@ -2,10 +2,9 @@
 // client area, and the release that comes before the window's rendering context goes.
 #include "scene/scene.h"
 
+#include "platform/gl.h"
 #include "platform/platform.h"
 #include "textures/scene_textures.h"
-
-#include <GL/gl.h>
 
 int g_sceneWidth = 0;
 int g_sceneHeight = 0;

@@ -2,9 +2,8 @@
 // and behind everything else.
 #include "scene/skybox.h"
 
+#include "platform/gl.h"
 #include "textures/scene_textures.h"
-
-#include <GL/gl.h>
 
 const float kSkyboxCorners[8][3] = {
     {-38.4f, 38.4f, -12.8f},  {38.4f, 38.4f, -12.8f},  {38.4f, -38.4f, -12.8f},

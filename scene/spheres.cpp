@@ -2,12 +2,10 @@
 // reflection-vector texture coordinates turned back into scene axes.
 #include "scene/spheres.h"
 
+#include "platform/gl.h"
 #include "scene/build_settings.h"
 #include "scene/init_renderer.h"
 #include "scene/render_scene.h"
-
-#include <GL/gl.h>
-#include <GL/glut.h>
 
 namespace {
 constexpr double kSphereRadius = 6.0;

@@ -2,6 +2,7 @@
 // lower-left corner of the back buffer and copied into its cube face.
 #include "scene/update_cube_map.h"
 
+#include "platform/gl.h"
 #include "scene/build_settings.h"
 #include "scene/face_overlay.h"
 #include "scene/floor_and_cubes.h"
@@ -10,9 +11,6 @@
 #include "scene/scene.h"
 #include "scene/skybox.h"
 #include "scene/spheres.h"
-
-#include <GL/gl.h>
-#include <GL/glu.h>
 
 const float kFaceViews[6][4] = {
     {-90.0f, 0.0f, 1.0f, 0.0f}, // +X

@@ -1,11 +1,11 @@
 // The SDL backend of the platform services on a real X server (Xvfb): what the app relies on
 // from the clock, display modes, windows, messages and contexts. Message boxes are left to the
 // end-to-end tests, which can answer them.
+#include "platform/gl.h"
 #include "platform/leak_check.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_internal.h"
 
-#include <GL/gl.h>
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 

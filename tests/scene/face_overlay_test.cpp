@@ -1,5 +1,6 @@
 // The cube-face overlay of envmap_faces, judged by its textures and by the pixels it leaves in
 // the back buffer; in envmap_64 and envmap_128, that the same corner shows the plain main view.
+#include "platform/gl.h"
 #include "scene/build_settings.h"
 #include "scene/face_overlay.h"
 #include "scene/init_renderer.h"
@@ -11,7 +12,6 @@
 #include "tests/scene/scene_view.h"
 #include "tests/scene/texture_probe.h"
 
-#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <cmath>

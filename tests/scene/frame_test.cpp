@@ -1,6 +1,7 @@
 // One frame of the main view, read back from the back buffer: the background it shows, what it
 // leaves of the GL state, and which sphere's cube map it refreshes.
 #include "app/app_window.h"
+#include "platform/gl.h"
 #include "platform/script/script.h"
 #include "scene/build_settings.h"
 #include "scene/floor_and_cubes.h"
@@ -13,8 +14,6 @@
 #include "tests/scene/scene_view.h"
 #include "tests/scene/this_program.h"
 
-#include <GL/gl.h>
-#include <GL/glu.h>
 #include <gtest/gtest.h>
 
 #include <cmath>

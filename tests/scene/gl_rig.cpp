@@ -1,10 +1,9 @@
 #include "tests/scene/gl_rig.h"
 
 #include "app/app_window.h"
+#include "platform/gl.h"
 #include "platform/script/script.h"
 #include "scene/scene.h"
-
-#include <GL/gl.h>
 
 #include <cstdio>
 #include <cstdlib>

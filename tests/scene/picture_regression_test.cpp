@@ -7,13 +7,13 @@
 // To make the reference pictures anew (only with a renderer whose picture is known to be right):
 //   ENVMAP_WRITE_REFERENCE_PICTURES=1 picture_regression_tests_<config>
 #include "bench/png_file.h"
+#include "platform/gl.h"
 #include "platform/script/script.h"
 #include "scene/build_settings.h"
 #include "scene/render_scene.h"
 #include "scene/scene.h"
 #include "tests/scene/gl_rig.h"
 
-#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>

@@ -1,4 +1,5 @@
 // The skybox drawn on its own around an eye at its centre, and its missing images.
+#include "platform/gl.h"
 #include "platform/script/script.h"
 #include "scene/scene.h"
 #include "scene/skybox.h"
@@ -6,8 +7,6 @@
 #include "tests/scene/scene_view.h"
 #include "tests/scene/this_program.h"
 
-#include <GL/gl.h>
-#include <GL/glu.h>
 #include <gtest/gtest.h>
 
 #include <string>

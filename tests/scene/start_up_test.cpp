@@ -1,6 +1,7 @@
 // Renderer start-up in a real context: the capability test, the state the first frame finds,
 // the cube maps, and start-up again in a new context.
 #include "app/app_window.h"
+#include "platform/gl.h"
 #include "platform/script/script.h"
 #include "scene/build_settings.h"
 #include "scene/face_overlay.h"
@@ -8,7 +9,6 @@
 #include "tests/scene/gl_rig.h"
 #include "textures/scene_textures.h"
 
-#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <cstring>

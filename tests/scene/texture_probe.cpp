@@ -1,8 +1,7 @@
 #include "tests/scene/texture_probe.h"
 
+#include "platform/gl.h"
 #include "scene/init_renderer.h"
-
-#include <GL/gl.h>
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,7 @@
 // The cube-map update pass, judged by the texels it leaves in the cube maps: what each face
 // shows and which way up, the other sphere in it, the alternation over frames, the mutual
 // reflection, the state the main view finds, and a window too small to hold a face.
+#include "platform/gl.h"
 #include "platform/script/script.h"
 #include "scene/build_settings.h"
 #include "scene/init_renderer.h"
@@ -11,7 +12,6 @@
 #include "tests/scene/scene_model.h"
 #include "tests/scene/texture_probe.h"
 
-#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <string>
