@@ -12,6 +12,8 @@ int g_fullscreen = 0;
 
 const char* const kWindowTitle = "Kavrion Dynamic CubeEnvMapping";
 
+void (*g_startUpMark)(StartUpMark mark) = nullptr;
+
 namespace {
 
 const char* const kClassName = "KavrionWindowClass";
@@ -20,6 +22,12 @@ constexpr WORD kIconResource = 101;
 // Filled once, by the first call that gets past window creation, and reused afterwards.
 PIXELFORMATDESCRIPTOR g_pixelFormat;
 bool g_pixelFormatFilled = false;
+
+void markStartUp(StartUpMark mark) {
+    if (g_startUpMark != nullptr) {
+        g_startUpMark(mark);
+    }
+}
 
 void showError(const char* text, const char* caption) {
     MessageBoxA(nullptr, text, caption, MB_OK | MB_ICONERROR);
@@ -81,6 +89,7 @@ bool createRenderingContext() {
     if (!SetPixelFormat(g_hDC, format, &g_pixelFormat)) {
         return failSetup("Pixelformat konnnte nicht gesetzt werden");
     }
+    markStartUp(StartUpMark::contextRequested);
     g_hRC = wglCreateContext(g_hDC);
     if (g_hRC == nullptr) {
         return failSetup("Es konnte kein OpenGL Rendering Context erzeugt werden");
@@ -143,7 +152,9 @@ bool createAppWindow(const char* title, int width, int height, int bits, bool fu
 
     ShowWindow(g_hWnd, SW_SHOW);
     resizeScene(width, height);
+    markStartUp(StartUpMark::rendererStarting);
     initRenderer();
+    markStartUp(StartUpMark::rendererReady);
     return true;
 }
 

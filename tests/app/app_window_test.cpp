@@ -26,6 +26,7 @@ class AppWindowTest : public ::testing::Test {
         g_fullscreen = 0;
     }
     void TearDown() override {
+        g_startUpMark = nullptr;
         if (g_hWnd != nullptr || g_hRC != nullptr) {
             destroyAppWindow();
         }
@@ -83,6 +84,24 @@ TEST_F(AppWindowTest, WindowedStartBuildsEverythingInOrder) {
     EXPECT_EQ(windowClass.lpszMenuName, nullptr);
     EXPECT_EQ(windowClass.cbClsExtra, 0);
     EXPECT_EQ(windowClass.cbWndExtra, 0);
+}
+
+// The benchmark's start-up figure runs from the first mark to the last: from the request for
+// the context to the end of initRenderer, which alone runs between the last two.
+TEST_F(AppWindowTest, StartUpMarksBoundTheContextAndTheRenderer) {
+    g_startUpMark = [](StartUpMark mark) {
+        const char* const names[3] = {"contextRequested", "rendererStarting", "rendererReady"};
+        script::record(std::string("mark ") + names[static_cast<int>(mark)]);
+    };
+    ASSERT_TRUE(createAppWindow(kWindowTitle, 800, 600, 32, false));
+
+    const Lines& log = script::callLog();
+    const Lines expectedEnd = {
+        "SetPixelFormat 7", "mark contextRequested", "wglCreateContext", "wglMakeCurrent dc rc",
+        "ShowWindow 5",     "mark rendererStarting", "initRenderer",     "mark rendererReady",
+    };
+    ASSERT_GE(log.size(), expectedEnd.size());
+    EXPECT_EQ(Lines(log.end() - static_cast<long>(expectedEnd.size()), log.end()), expectedEnd);
 }
 
 TEST_F(AppWindowTest, PixelFormatDescriptorAsksForDoubleBufferedRgbaWithDepth) {

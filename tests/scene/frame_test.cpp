@@ -10,9 +10,9 @@
 #include "scene/scene.h"
 #include "scene/skybox.h"
 #include "scene/spheres.h"
-#include "tests/scene/gl_rig.h"
-#include "tests/scene/scene_view.h"
-#include "tests/scene/this_program.h"
+#include "tests/scene/support/gl_rig.h"
+#include "tests/scene/support/scene_view.h"
+#include "tests/scene/support/this_program.h"
 
 #include <gtest/gtest.h>
 
@@ -119,9 +119,11 @@ TEST_F(FrameTest, TheWallAheadFollowsTheSpin) {
         renderFrames(tick, 1);
         const rig::Picture picture = rig::readBackBuffer();
         const int face = quarter % 4;
-        EXPECT_TRUE(rig::near(picture.at(left, y), rig::skyboxCode(face, 2), 6))
+        EXPECT_TRUE(
+            rig::near(picture.at(left, y), rig::skyboxCode(face, 2), view::kCodedColourTolerance))
             << rig::describe(picture.at(left, y)) << " at tick " << tick;
-        EXPECT_TRUE(rig::near(picture.at(right, y), rig::skyboxCode(face, 3), 6))
+        EXPECT_TRUE(
+            rig::near(picture.at(right, y), rig::skyboxCode(face, 3), view::kCodedColourTolerance))
             << rig::describe(picture.at(right, y)) << " at tick " << tick;
     }
 }

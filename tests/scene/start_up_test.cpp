@@ -6,7 +6,7 @@
 #include "scene/build_settings.h"
 #include "scene/face_overlay.h"
 #include "scene/init_renderer.h"
-#include "tests/scene/gl_rig.h"
+#include "tests/scene/support/gl_rig.h"
 #include "textures/scene_textures.h"
 
 #include <gtest/gtest.h>

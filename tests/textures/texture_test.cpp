@@ -4,7 +4,7 @@
 #include "platform/gl.h"
 #include "platform/script/script.h"
 #include "scene/init_renderer.h"
-#include "tests/scene/gl_rig.h"
+#include "tests/scene/support/gl_rig.h"
 #include "textures/scene_textures.h"
 #include "textures/texture.h"
 

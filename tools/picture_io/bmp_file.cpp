@@ -1,7 +1,10 @@
-#include "tools/make_pictures/bmp_file.h"
+// The BMP writer: the two headers, then the rows as the file stores them.
+#include "tools/picture_io/bmp_file.h"
 
 #include <cstdint>
 #include <cstdio>
+
+namespace picture_io {
 
 namespace {
 
@@ -21,7 +24,10 @@ void putU32(std::vector<unsigned char>& out, std::uint32_t v) {
 
 } // namespace
 
-bool writeBmp(const std::string& path, const RgbImage& image) {
+bool writeBmp(const std::string& path, const RgbPicture& image) {
+    if (!hasAllPixels(image)) {
+        return false;
+    }
     // Rows are padded to a multiple of four bytes.
     const std::uint32_t rowBytes = (static_cast<std::uint32_t>(image.width) * 3 + 3) & ~3u;
     const std::uint32_t pixelBytes = rowBytes * static_cast<std::uint32_t>(image.height);
@@ -59,3 +65,5 @@ bool writeBmp(const std::string& path, const RgbImage& image) {
     bool written = std::fwrite(out.data(), 1, out.size(), file) == out.size();
     return std::fclose(file) == 0 && written;
 }
+
+} // namespace picture_io

@@ -1,4 +1,4 @@
-#include "tests/scene/scene_view.h"
+#include "tests/scene/support/scene_view.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -382,8 +382,8 @@ Comparison compareBackground(const rig::Picture& picture, const Camera& camera, 
     };
     return compare(
         picture, camera,
-        [&](int, int, Vec3 direction) { return stable(background, camera.eye, direction, 0.6); }, 6,
-        2);
+        [&](int, int, Vec3 direction) { return stable(background, camera.eye, direction, 0.6); },
+        kCodedColourTolerance, 2);
 }
 
 Comparison compareReflections(const rig::Picture& picture, const Camera& camera,
@@ -391,7 +391,7 @@ Comparison compareReflections(const rig::Picture& picture, const Camera& camera,
     return compare(
         picture, camera,
         [&](int, int, Vec3 direction) { return codedReflection(camera.eye, direction, tick, 4.0); },
-        4);
+        kReflectionTolerance);
 }
 
 std::string describe(const Comparison& result) {

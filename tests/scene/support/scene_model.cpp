@@ -1,4 +1,4 @@
-#include "tests/scene/scene_model.h"
+#include "tests/scene/support/scene_model.h"
 
 #include <algorithm>
 #include <cmath>
@@ -172,7 +172,6 @@ Tally compare(const rig::Picture& picture, const Scene& scene, const DirectionAt
     // only that of filtering.
     constexpr int kRampTolerance = 20;
     constexpr int kCodeTolerance = 12;
-    constexpr int kSphereTolerance = 3;
     constexpr int kExamples = 8;
     Tally tally;
     int examples = 0;
@@ -206,7 +205,7 @@ Tally compare(const rig::Picture& picture, const Scene& scene, const DirectionAt
                     continue;
                 }
                 ++tally.sphere[s];
-                if (!rig::near(seen, *sphereColour[s], kSphereTolerance)) {
+                if (!rig::near(seen, *sphereColour[s], view::kTintTolerance)) {
                     ++tally.sphereWrong[s];
                     note(x, y, surfaceName(e.hit.surface), seen, *sphereColour[s]);
                 }

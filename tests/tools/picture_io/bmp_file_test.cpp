@@ -1,6 +1,6 @@
 // The bitmap writer, read back by the demo's own loader.
-#include "tools/make_pictures/bmp_file.h"
 #include "tools/make_pictures/loader_boxes.h"
+#include "tools/picture_io/bmp_file.h"
 
 #include "textures/dib_loader.h"
 
@@ -14,8 +14,11 @@
 
 namespace {
 
+using picture_io::RgbPicture;
+using picture_io::writeBmp;
+
 std::string scratchPath(const char* name) {
-    return testing::TempDir() + "make_pictures_" + name;
+    return testing::TempDir() + "picture_io_" + name;
 }
 
 std::vector<unsigned char> fileBytes(const std::string& path) {
@@ -28,8 +31,8 @@ unsigned readU32(const std::vector<unsigned char>& bytes, std::size_t at) {
 }
 
 // Three columns, so each row needs three bytes of padding; every texel a different colour.
-RgbImage threeByTwo() {
-    RgbImage image;
+RgbPicture threeByTwo() {
+    RgbPicture image;
     image.width = 3;
     image.height = 2;
     image.rgb = {255, 0,  0,  0,  255, 0,  0,  0,  255, // bottom row: red, green, blue
@@ -39,7 +42,7 @@ RgbImage threeByTwo() {
 
 TEST(BmpFile, LoaderReadsBackEveryTexelInPlace) {
     const std::string path = scratchPath("three_by_two.bmp");
-    const RgbImage image = threeByTwo();
+    const RgbPicture image = threeByTwo();
     ASSERT_TRUE(writeBmp(path, image));
 
     DibImage* loaded = loadDibImage(path.c_str());
@@ -77,6 +80,34 @@ TEST(BmpFile, HeadersDescribeABottomUp24BitFileWithPaddedRows) {
 
 TEST(BmpFile, ReportsAFolderThatCannotBeWritten) {
     EXPECT_FALSE(writeBmp("/nonexistent-folder/picture.bmp", threeByTwo()));
+}
+
+// A picture whose bytes do not match its size is refused, and no file is left behind: the
+// writer would otherwise read past the end of the bytes or write a file the loader refuses.
+TEST(BmpFile, RefusesAPictureThatIsNotWhole) {
+    struct Case {
+        const char* what;
+        int width;
+        int height;
+        std::size_t bytes;
+    };
+    const Case cases[] = {
+        {"a byte short", 3, 2, 17},
+        {"a byte over", 3, 2, 19},
+        {"no size", 0, 0, 0},
+        {"a negative width", -3, -2, 18},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RgbPicture picture;
+        picture.width = c.width;
+        picture.height = c.height;
+        picture.rgb.assign(c.bytes, 7);
+        const std::string path = scratchPath("not_whole.bmp");
+        std::remove(path.c_str());
+        EXPECT_FALSE(writeBmp(path, picture));
+        EXPECT_FALSE(std::ifstream(path).good());
+    }
 }
 
 } // namespace

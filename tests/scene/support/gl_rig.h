@@ -30,7 +30,8 @@ void PrintTo(const Rgb& colour, std::ostream* out); // for GoogleTest's messages
 // The colour of pixel (x, y) of an image, y counted from the bottom row.
 using PixelFunction = std::function<Rgb(int x, int y)>;
 
-// Writes an uncompressed 24-bit bottom-up BMP (rows padded to 4 bytes).
+// Writes an uncompressed 24-bit bottom-up BMP with the picture files' writer; throws when it
+// cannot.
 void writeBmp(const std::string& path, int width, int height, const PixelFunction& pixel);
 // An image of one colour.
 PixelFunction solid(Rgb colour);

@@ -3,7 +3,7 @@
 // images show in that direction. The scene tests compare the pixels read back with this.
 #pragma once
 
-#include "tests/scene/gl_rig.h"
+#include "tests/scene/support/gl_rig.h"
 
 #include <cstdint>
 #include <functional>
@@ -81,6 +81,22 @@ std::optional<rig::Rgb> codedSkybox(Vec3 direction, int whiteSurface = -1);
 std::optional<rig::Rgb> codedBackground(Vec3 origin, Vec3 direction, std::uint32_t tick,
                                         int whiteSurface = -1);
 
+// ---- Tolerances -----------------------------------------------------------------------------
+// How far a channel of a pixel may be from the coded colour it must show. The codes lie at
+// least 40 apart in some channel (the red of neighbouring skybox faces), so at 6 no pixel can
+// pass for another code; the rest is room for a driver that filters or rounds otherwise than
+// llvmpipe, which shows every judged pixel exactly.
+constexpr int kCodedColourTolerance = 6;
+// How far a pixel or cube-map texel may be from the tint a sphere shows over a uniform map:
+// the modulation by the tint rounds once, a lookup through linear filtering once more, and a
+// step is left to spare. llvmpipe is exact where the map is uniform.
+constexpr int kTintTolerance = 3;
+// A sphere seen in the other's reflection carries both tints: one rounding more.
+constexpr int kTwoTintsTolerance = kTintTolerance + 1;
+// The spheres' reflections of the coded images: each cube face holds the coded colours as a
+// frame drew them, and the tint rounds once more on the sphere (llvmpipe is 2 off at most).
+constexpr int kReflectionTolerance = 4;
+
 // ---- The spheres -----------------------------------------------------------------------------
 extern const rig::Rgb kSphereTints[2];
 // A colour as seen on sphere `sphere`: multiplied by its tint.
@@ -119,11 +135,11 @@ compare(const rig::Picture& picture, const Camera& camera,
         int tolerance, int step = 1);
 
 // The main view's background with the coded images (see codedBackground), every second pixel,
-// judged where it is clear of edges by 0.6 degrees, within 6 per channel.
+// judged where it is clear of edges by 0.6 degrees, within kCodedColourTolerance.
 Comparison compareBackground(const rig::Picture& picture, const Camera& camera, std::uint32_t tick,
                              int whiteSurface = -1);
 // The spheres' reflections with the coded images (see codedReflection), judged where they are
-// clear of edges by 4 degrees, within 4 per channel.
+// clear of edges by 4 degrees, within kReflectionTolerance.
 Comparison compareReflections(const rig::Picture& picture, const Camera& camera,
                               std::uint32_t tick);
 // For a test's failure message.

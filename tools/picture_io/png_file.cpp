@@ -1,10 +1,9 @@
-#include "bench/png_file.h"
-
-#include "platform/gl.h"
+// PNG files through libpng's simplified interface.
+#include "tools/picture_io/png_file.h"
 
 #include <png.h>
 
-namespace bench {
+namespace picture_io {
 
 namespace {
 // libpng takes a negative row stride for pictures stored bottom row first.
@@ -19,19 +18,13 @@ void setError(std::string* error, const png_image& image) {
 }
 } // namespace
 
-RgbPicture readBackBuffer(int width, int height) {
-    RgbPicture picture;
-    picture.width = width;
-    picture.height = height;
-    picture.rgb.resize(static_cast<std::size_t>(3 * width * height));
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, picture.rgb.data());
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    return picture;
-}
-
 bool writePng(const std::string& path, const RgbPicture& picture, std::string* error) {
+    if (!hasAllPixels(picture)) {
+        if (error != nullptr) {
+            *error = "the picture's bytes do not match its size";
+        }
+        return false;
+    }
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     image.width = static_cast<png_uint_32>(picture.width);
@@ -64,4 +57,4 @@ bool readPng(const std::string& path, RgbPicture* picture, std::string* error) {
     return true;
 }
 
-} // namespace bench
+} // namespace picture_io

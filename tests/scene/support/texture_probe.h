@@ -2,8 +2,8 @@
 // update pass and the overlay. Each call puts the texture bindings back as it found them.
 #pragma once
 
-#include "tests/scene/gl_rig.h"
-#include "tests/scene/scene_model.h"
+#include "tests/scene/support/gl_rig.h"
+#include "tests/scene/support/scene_model.h"
 
 #include <array>
 #include <cstdint>

@@ -1,14 +1,14 @@
-#include "tests/scene/gl_rig.h"
+#include "tests/scene/support/gl_rig.h"
 
 #include "app/app_window.h"
 #include "platform/gl.h"
 #include "platform/script/script.h"
 #include "scene/scene.h"
+#include "tools/picture_io/back_buffer.h"
+#include "tools/picture_io/bmp_file.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 
 namespace rig {
@@ -34,45 +34,17 @@ void PrintTo(const Rgb& colour, std::ostream* out) {
 
 // ---- Test images -----------------------------------------------------------------------------
 
-namespace {
-void putLittleEndian(std::string& out, std::uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) {
-        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-    }
-}
-} // namespace
-
 void writeBmp(const std::string& path, int width, int height, const PixelFunction& pixel) {
-    const int rowBytes = (3 * width + 3) / 4 * 4;
-    const std::uint32_t pixelBytes = static_cast<std::uint32_t>(rowBytes * height);
-    std::string file;
-    file += "BM";
-    putLittleEndian(file, 14 + 40 + pixelBytes, 4);
-    putLittleEndian(file, 0, 4);
-    putLittleEndian(file, 14 + 40, 4);
-    putLittleEndian(file, 40, 4); // BITMAPINFOHEADER
-    putLittleEndian(file, static_cast<std::uint32_t>(width), 4);
-    putLittleEndian(file, static_cast<std::uint32_t>(height), 4); // positive: bottom-up
-    putLittleEndian(file, 1, 2);
-    putLittleEndian(file, 24, 2);
-    putLittleEndian(file, 0, 4); // BI_RGB
-    putLittleEndian(file, pixelBytes, 4);
-    putLittleEndian(file, 2835, 4);
-    putLittleEndian(file, 2835, 4);
-    putLittleEndian(file, 0, 4);
-    putLittleEndian(file, 0, 4);
+    picture_io::RgbPicture picture;
+    picture.width = width;
+    picture.height = height;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const Rgb colour = pixel(x, y);
-            file.push_back(static_cast<char>(colour.b));
-            file.push_back(static_cast<char>(colour.g));
-            file.push_back(static_cast<char>(colour.r));
+            picture.rgb.insert(picture.rgb.end(), {colour.r, colour.g, colour.b});
         }
-        file.append(static_cast<std::size_t>(rowBytes - 3 * width), '\0');
     }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(file.data(), static_cast<std::streamsize>(file.size()));
-    if (!out) {
+    if (!picture_io::writeBmp(path, picture)) {
         throw std::runtime_error("cannot write " + path);
     }
 }
@@ -151,17 +123,13 @@ void closeWindow() {
 // ---- Reading back --------------------------------------------------------------------------
 
 Picture readBackBuffer() {
+    const picture_io::RgbPicture bytes = picture_io::readBackBuffer(g_sceneWidth, g_sceneHeight);
     Picture picture;
-    picture.width = g_sceneWidth;
-    picture.height = g_sceneHeight;
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(3 * picture.width * picture.height));
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, picture.width, picture.height, GL_RGB, GL_UNSIGNED_BYTE, bytes.data());
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    picture.width = bytes.width;
+    picture.height = bytes.height;
     picture.pixels.resize(static_cast<std::size_t>(picture.width * picture.height));
     for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
-        picture.pixels[i] = Rgb{bytes[3 * i], bytes[3 * i + 1], bytes[3 * i + 2]};
+        picture.pixels[i] = Rgb{bytes.rgb[3 * i], bytes.rgb[3 * i + 1], bytes.rgb[3 * i + 2]};
     }
     return picture;
 }

@@ -1,4 +1,4 @@
-#include "tests/scene/texture_probe.h"
+#include "tests/scene/support/texture_probe.h"
 
 #include "platform/gl.h"
 #include "scene/init_renderer.h"

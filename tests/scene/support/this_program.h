@@ -2,7 +2,7 @@
 #pragma once
 
 #include "scene/build_settings.h"
-#include "tests/scene/scene_view.h"
+#include "tests/scene/support/scene_view.h"
 
 // The main view of this program: in the build with the face overlay, the cross of faces in the
 // lower-left corner covers the scene (pixels 32 to 352 across, 32 to 272 up, one more each side

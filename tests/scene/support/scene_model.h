@@ -9,8 +9,8 @@
 // known everywhere but at the seams between surfaces, which the checks leave out.
 #pragma once
 
-#include "tests/scene/gl_rig.h"
-#include "tests/scene/scene_view.h"
+#include "tests/scene/support/gl_rig.h"
+#include "tests/scene/support/scene_view.h"
 
 #include <cstdint>
 #include <functional>
@@ -87,7 +87,8 @@ struct Tally {
     std::string firstProblems; // a few examples, for the failure message
 };
 // Compares every pixel with the scene: skybox and floor by their ramps, the spheres with
-// `sphereColour[s]` (when it is not null; the spheres' maps made uniform by the test).
+// `sphereColour[s]` (when it is not null; the spheres' maps made uniform by the test, so within
+// view::kTintTolerance).
 Tally compare(const rig::Picture& picture, const Scene& scene, const DirectionAt& directionAt,
               const rig::Rgb* sphereColour[2]);
 
