@@ -3,17 +3,18 @@
 // per program from the same scene objects as the program; envmap_bench runs one per setting.
 //
 //   envmap_bench_64 [--frames N] [--warmup N] [--size WxH] [--dir DIR] [--screenshot FILE]
+#include "app/app_window.h"
 #include "bench/alloc_counter.h"
 #include "bench/bench_options.h"
 #include "bench/bench_record.h"
-#include "bench/png_file.h"
+#include "platform/gl.h"
+#include "platform/leak_check.h"
+#include "platform/platform.h"
 #include "scene/build_settings.h"
-#include "scene/renderer.h"
-#include "shell/app_window.h"
-#include "shell/leak_check.h"
-#include "shell/platform.h"
-
-#include <GL/gl.h>
+#include "scene/render_scene.h"
+#include "scene/scene.h"
+#include "tools/picture_io/back_buffer.h"
+#include "tools/picture_io/png_file.h"
 
 #include <algorithm>
 #include <chrono>
@@ -31,33 +32,25 @@ double millisecondsBetween(Clock::time_point start, Clock::time_point end) {
     return std::chrono::duration<double, std::milli>(end - start).count();
 }
 
-// Set by the link-time wrappers below, while createAppWindow runs.
+// Set by the start-up marks of createAppWindow, while it runs.
 Clock::time_point g_contextRequested;
 Clock::time_point g_initStarted;
 Clock::time_point g_initEnded;
 
-} // namespace
-
-// createAppWindow is the program's own; to time its last steps without changing it, the runner
-// is linked with --wrap for the two calls that bound them (see bench/CMakeLists.txt), so these
-// wrappers receive the calls and pass them on.
-extern "C" {
-HGLRC __real__Z16wglCreateContextP21PlatformDeviceContext(HDC dc);
-void __real__Z12initRendererv();
-
-HGLRC __wrap__Z16wglCreateContextP21PlatformDeviceContext(HDC dc) {
-    g_contextRequested = Clock::now();
-    return __real__Z16wglCreateContextP21PlatformDeviceContext(dc);
+void takeStartUpTime(StartUpMark mark) {
+    const Clock::time_point now = Clock::now();
+    switch (mark) {
+    case StartUpMark::contextRequested:
+        g_contextRequested = now;
+        break;
+    case StartUpMark::rendererStarting:
+        g_initStarted = now;
+        break;
+    case StartUpMark::rendererReady:
+        g_initEnded = now;
+        break;
+    }
 }
-
-void __wrap__Z12initRendererv() {
-    g_initStarted = Clock::now();
-    __real__Z12initRendererv();
-    g_initEnded = Clock::now();
-}
-}
-
-namespace {
 
 const char* const kConfigName = ENVMAP_BENCH_CONFIG;
 
@@ -208,8 +201,8 @@ int saveScreenshot(const bench::Options& options) {
     renderScene();
     glFinish();
     std::string error;
-    if (!bench::writePng(options.screenshot, bench::readBackBuffer(g_sceneWidth, g_sceneHeight),
-                         &error)) {
+    if (!picture_io::writePng(options.screenshot,
+                              picture_io::readBackBuffer(g_sceneWidth, g_sceneHeight), &error)) {
         std::fprintf(stderr, "envmap_bench: cannot write %s: %s\n", options.screenshot.c_str(),
                      error.c_str());
         return 1;
@@ -266,6 +259,7 @@ int main(int argc, char** argv) {
     }
 
     // No glutInit here: initRenderer readies GLUT itself, and its cost belongs to start-up.
+    g_startUpMark = takeStartUpTime;
     if (!createAppWindow(kWindowTitle, options.width, options.height, 32, false)) {
         std::fprintf(stderr, "envmap_bench_%s: no window or context\n", kConfigName);
         return 1;

@@ -2,7 +2,7 @@
 // memory or from the file a small piece at a time, and the loader's one message box.
 #include "textures/dib_loader.h"
 
-#include "shell/platform.h"
+#include "platform/platform.h"
 
 #include <cerrno>
 #include <cstdint>

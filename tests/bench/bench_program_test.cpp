@@ -2,7 +2,7 @@
 // records complete, the program's own code allocating nothing per frame, and the screenshot
 // mode. Times are not judged here; that is what the benchmark is for.
 #include "bench/bench_record.h"
-#include "bench/png_file.h"
+#include "tools/picture_io/png_file.h"
 
 #include <gtest/gtest.h>
 
@@ -125,10 +125,10 @@ TEST_F(BenchProgramTest, SavesTheLastFrameOfEachSetting) {
     ASSERT_EQ(run.status, 0) << run.output;
     for (const char* config : {"64", "128"}) {
         SCOPED_TRACE(config);
-        bench::RgbPicture picture;
+        picture_io::RgbPicture picture;
         std::string error;
-        ASSERT_TRUE(bench::readPng((folder / (std::string("shot_") + config + ".png")).string(),
-                                   &picture, &error))
+        ASSERT_TRUE(picture_io::readPng(
+            (folder / (std::string("shot_") + config + ".png")).string(), &picture, &error))
             << error;
         EXPECT_EQ(picture.width, 320);
         EXPECT_EQ(picture.height, 240);

@@ -4,7 +4,7 @@
 // loader, reading it piece by piece, makes into something else than the same bytes in memory.
 #include "textures/dib_loader.h"
 
-#include "shell/platform.h"
+#include "platform/platform.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,15 +1,17 @@
 // The cube-face overlay of envmap_faces, judged by its textures and by the pixels it leaves in
 // the back buffer; in envmap_64 and envmap_128, that the same corner shows the plain main view.
+#include "platform/gl.h"
 #include "scene/build_settings.h"
 #include "scene/face_overlay.h"
-#include "scene/renderer.h"
-#include "shell/app_window.h"
-#include "tests/scene/gl_rig.h"
-#include "tests/scene/scene_model.h"
-#include "tests/scene/scene_view.h"
-#include "tests/scene/texture_probe.h"
+#include "scene/init_renderer.h"
+#include "scene/render_scene.h"
+#include "scene/scene.h"
+#include "scene/update_cube_map.h"
+#include "tests/scene/support/gl_rig.h"
+#include "tests/scene/support/scene_model.h"
+#include "tests/scene/support/scene_view.h"
+#include "tests/scene/support/texture_probe.h"
 
-#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -107,6 +109,8 @@ struct OverlayCheck {
 // scene's viewport; the squares are cut off at its edges.
 OverlayCheck checkOverlay(const rig::Picture& picture, const probe::CubeFaces& faces,
                           bool background, const int visible[2] = nullptr) {
+    // overlayPixel filters in doubles, the driver with a few bits of weight and a rounding to
+    // 8 bits, which a ramp's neighbouring texels turn into a step or two (llvmpipe: 1).
     constexpr int kFilterTolerance = 4;
     OverlayCheck check;
     const int width = std::min(picture.width, kCrossRight + 40);
@@ -234,7 +238,7 @@ TEST_F(FaceOverlayTest, WithoutTheOverlayTheCornerShowsTheMainView) {
             }
             return view::stable(background, camera.eye, direction, 1.0);
         },
-        8);
+        view::kCodedColourTolerance);
     EXPECT_GE(comparison.judged, (kCrossRight - kCrossLeft) * (kCrossTop - kCrossBottom) / 2);
     EXPECT_EQ(comparison.wrong, 0) << comparison.firstWrong;
     if (HasFailure()) {

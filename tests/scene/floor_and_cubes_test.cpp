@@ -1,12 +1,11 @@
 // The two rings of cubes: where the clock puts them and their colours. (The floor's image is
 // checked with the rest of the background in frame_test.cpp.)
-#include "scene/renderer.h"
+#include "platform/script/script.h"
+#include "scene/scene.h"
 #include "scene/tick_angles.h"
-#include "shell/app_window.h"
-#include "shell/platform_script.h"
-#include "tests/scene/gl_rig.h"
-#include "tests/scene/scene_view.h"
-#include "tests/scene/this_program.h"
+#include "tests/scene/support/gl_rig.h"
+#include "tests/scene/support/scene_view.h"
+#include "tests/scene/support/this_program.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +14,10 @@
 #include <string>
 
 namespace {
+
+// A cube's flat colour goes from glColor3ub through the pipeline's colour to the 8-bit buffer:
+// exact in principle, as on llvmpipe, and a step for a driver that rounds on the way.
+constexpr int kFlatColourTolerance = 1;
 
 class CubesTest : public testing::Test {
   protected:
@@ -93,7 +96,7 @@ int expectCubes(const rig::Picture& picture, const view::Camera& camera, std::ui
                         continue;
                     }
                     const rig::Rgb got = picture.at(px, py);
-                    if (!rig::near(got, want, 1) && wrong++ == 0) {
+                    if (!rig::near(got, want, kFlatColourTolerance) && wrong++ == 0) {
                         firstWrong = "(" + std::to_string(px) + ", " + std::to_string(py) +
                                      "): got " + rig::describe(got);
                     }

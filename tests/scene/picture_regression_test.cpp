@@ -6,14 +6,15 @@
 //
 // To make the reference pictures anew (only with a renderer whose picture is known to be right):
 //   ENVMAP_WRITE_REFERENCE_PICTURES=1 picture_regression_tests_<config>
-#include "bench/png_file.h"
+#include "platform/gl.h"
+#include "platform/script/script.h"
 #include "scene/build_settings.h"
-#include "scene/renderer.h"
-#include "shell/app_window.h"
-#include "shell/platform_script.h"
-#include "tests/scene/gl_rig.h"
+#include "scene/render_scene.h"
+#include "scene/scene.h"
+#include "tests/scene/support/gl_rig.h"
+#include "tools/picture_io/back_buffer.h"
+#include "tools/picture_io/png_file.h"
 
-#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -97,14 +98,14 @@ void startFromScratch() {
     }
 }
 
-bench::RgbPicture renderCase(const PictureCase& c) {
+picture_io::RgbPicture renderCase(const PictureCase& c) {
     startFromScratch();
     for (int frame = 0; frame < c.frames; ++frame) {
         script::setTick(c.firstTick + static_cast<std::uint32_t>(frame) * c.tickStep);
         renderScene();
     }
     glFinish();
-    return bench::readBackBuffer(g_sceneWidth, g_sceneHeight);
+    return picture_io::readBackBuffer(g_sceneWidth, g_sceneHeight);
 }
 
 struct Difference {
@@ -114,7 +115,7 @@ struct Difference {
     int firstY = -1;
 };
 
-Difference compare(const bench::RgbPicture& a, const bench::RgbPicture& b) {
+Difference compare(const picture_io::RgbPicture& a, const picture_io::RgbPicture& b) {
     Difference difference;
     for (int y = 0; y < a.height; ++y) {
         for (int x = 0; x < a.width; ++x) {
@@ -144,22 +145,23 @@ class PictureRegressionTest : public testing::Test {
     // Renders the case in the current context and compares (or records) its last frame.
     void checkCase(const PictureCase& c, const std::string& context) {
         SCOPED_TRACE(std::string(c.name) + ", " + context);
-        const bench::RgbPicture picture = renderCase(c);
+        const picture_io::RgbPicture picture = renderCase(c);
         const std::string path = referencePath(c.name);
         std::string error;
         if (writingReferences()) {
-            ASSERT_TRUE(bench::writePng(path, picture, &error)) << path << ": " << error;
+            ASSERT_TRUE(picture_io::writePng(path, picture, &error)) << path << ": " << error;
             std::ofstream(rendererPath()) << currentRenderer();
             return;
         }
-        bench::RgbPicture reference;
-        ASSERT_TRUE(bench::readPng(path, &reference, &error)) << path << ": " << error;
+        picture_io::RgbPicture reference;
+        ASSERT_TRUE(picture_io::readPng(path, &reference, &error)) << path << ": " << error;
         ASSERT_EQ(reference.width, picture.width);
         ASSERT_EQ(reference.height, picture.height);
         const Difference difference = compare(reference, picture);
         if (difference.pixels > 0) {
             // Kept in the test folder, which a failed run leaves behind.
-            bench::writePng(std::string(kConfig) + "_" + c.name + "_" + context + ".png", picture);
+            picture_io::writePng(std::string(kConfig) + "_" + c.name + "_" + context + ".png",
+                                 picture);
         }
         EXPECT_EQ(difference.pixels, 0)
             << "largest channel difference " << difference.largest << ", first at ("

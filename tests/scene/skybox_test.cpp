@@ -1,13 +1,12 @@
 // The skybox drawn on its own around an eye at its centre, and its missing images.
-#include "scene/renderer.h"
-#include "shell/app_window.h"
-#include "shell/platform_script.h"
-#include "tests/scene/gl_rig.h"
-#include "tests/scene/scene_view.h"
-#include "tests/scene/this_program.h"
+#include "platform/gl.h"
+#include "platform/script/script.h"
+#include "scene/scene.h"
+#include "scene/skybox.h"
+#include "tests/scene/support/gl_rig.h"
+#include "tests/scene/support/scene_view.h"
+#include "tests/scene/support/this_program.h"
 
-#include <GL/gl.h>
-#include <GL/glu.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -63,7 +62,7 @@ class SkyboxTest : public testing::Test {
             [&](int, int, view::Vec3 direction) {
                 return view::stable(skybox, camera.eye, direction, 0.6);
             },
-            6);
+            view::kCodedColourTolerance);
         EXPECT_EQ(result.wrong, 0) << view::describe(result);
         EXPECT_GT(result.judged, kViewSize * kViewSize / 2);
         if (result.wrong != 0) {
@@ -140,6 +139,9 @@ TEST_F(SkyboxTest, AMissingImageLeavesOnlyItsSurfaceWhite) {
 // at it must match one further in on the same side, which no wrapping reaches.
 TEST_F(SkyboxTest, FacesMeetWithoutWrappingRound) {
     const rig::Rgb kTexels[4] = {{250, 20, 20}, {20, 250, 20}, {20, 20, 250}, {230, 230, 20}};
+    // Two pixels that show the same edge texel differ by the filter's rounding only (1 on
+    // llvmpipe); half of an opposite texel mixed in would move a channel by 100 or more.
+    constexpr int kSameTexelTolerance = 6;
     rig::writeCodedSceneImages();
     for (int face = 0; face < 6; ++face) {
         rig::writeBmp(rig::kSceneImageFiles[face], 2, 2,
@@ -171,9 +173,9 @@ TEST_F(SkyboxTest, FacesMeetWithoutWrappingRound) {
         };
         // 2 or 3 pixels from the seam lie about 1/50 of the face in, where wrapping round would
         // mix in half of the opposite edge.
-        EXPECT_TRUE(rig::near(at(-3), at(-seam.inside), 6))
+        EXPECT_TRUE(rig::near(at(-3), at(-seam.inside), kSameTexelTolerance))
             << rig::describe(at(-3)) << rig::describe(at(-seam.inside));
-        EXPECT_TRUE(rig::near(at(2), at(seam.inside), 6))
+        EXPECT_TRUE(rig::near(at(2), at(seam.inside), kSameTexelTolerance))
             << rig::describe(at(2)) << rig::describe(at(seam.inside));
     }
 }

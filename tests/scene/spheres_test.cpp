@@ -1,10 +1,9 @@
 // The two mirror spheres in the main view: where they stand, their tints, and what they reflect.
-#include "scene/renderer.h"
-#include "shell/app_window.h"
-#include "shell/platform_script.h"
-#include "tests/scene/gl_rig.h"
-#include "tests/scene/scene_view.h"
-#include "tests/scene/this_program.h"
+#include "platform/script/script.h"
+#include "scene/scene.h"
+#include "tests/scene/support/gl_rig.h"
+#include "tests/scene/support/scene_view.h"
+#include "tests/scene/support/this_program.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +37,11 @@ const std::uint32_t kTicks[] = {0u,     785u,   2356u,       4000u,       5498u,
 TEST_F(SpheresTest, TheSpheresStandWhereTheClockPutsThemInTheirTints) {
     rig::writeWhiteSceneImages();
     const rig::Rgb white{255, 255, 255};
+    // White texels under a white colour stay 255 through any filtering (llvmpipe shows them
+    // exactly); two steps for a driver that rounds on the way.
+    constexpr int kWhiteTolerance = 2;
+    // The modulation by the tint rounds once: a step above 150 of 255.
+    constexpr int kTintRounding = 1;
     int seenInAll[2] = {0, 0};
     for (std::uint32_t tick : kTicks) {
         SCOPED_TRACE("tick " + std::to_string(tick));
@@ -61,11 +65,12 @@ TEST_F(SpheresTest, TheSpheresStandWhereTheClockPutsThemInTheirTints) {
                     ++seen[*sphere];
                     // Whatever is reflected, the tint scales one channel down to 150/255.
                     const int scaled = *sphere == 0 ? got.b : got.r;
-                    wrongTint[*sphere] += scaled > 151 ? 1 : 0;
-                    plainTint[*sphere] += rig::near(got, view::kSphereTints[*sphere], 3) ? 1 : 0;
+                    wrongTint[*sphere] += scaled > 150 + kTintRounding ? 1 : 0;
+                    plainTint[*sphere] +=
+                        rig::near(got, view::kSphereTints[*sphere], view::kTintTolerance) ? 1 : 0;
                 } else if (!view::hitsSphereOrCube(camera.eye, direction, tick, 0.3)) {
                     ++background;
-                    notWhite += rig::near(got, white, 2) ? 0 : 1;
+                    notWhite += rig::near(got, white, kWhiteTolerance) ? 0 : 1;
                 }
             }
         }

@@ -1,15 +1,18 @@
 // The cube-map update pass, judged by the texels it leaves in the cube maps: what each face
 // shows and which way up, the other sphere in it, the alternation over frames, the mutual
 // reflection, the state the main view finds, and a window too small to hold a face.
+#include "platform/gl.h"
+#include "platform/script/script.h"
 #include "scene/build_settings.h"
-#include "scene/renderer.h"
-#include "shell/app_window.h"
-#include "shell/platform_script.h"
-#include "tests/scene/gl_rig.h"
-#include "tests/scene/scene_model.h"
-#include "tests/scene/texture_probe.h"
+#include "scene/init_renderer.h"
+#include "scene/render_scene.h"
+#include "scene/scene.h"
+#include "scene/update_cube_map.h"
+#include "tests/scene/support/gl_rig.h"
+#include "tests/scene/support/scene_model.h"
+#include "tests/scene/support/scene_view.h"
+#include "tests/scene/support/texture_probe.h"
 
-#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -29,6 +32,9 @@ const rig::Rgb kWhite{255, 255, 255};
 const rig::Rgb kTint[2] = {{255, 255, 150}, {150, 255, 255}};
 // Sphere 1 as sphere 0 reflects it while sphere 1 reflects white sphere 0: both tints.
 const rig::Rgb kBothTints{150, 255, 150};
+// Near enough to a sphere's tint to be that sphere over a white map (the tint rounds by a step
+// at most), too near for any ramp texel, whose blue is a multiple of 40, or the other tint.
+constexpr int kOwnTintTolerance = 1;
 
 using Centres = float[2][3];
 
@@ -195,7 +201,7 @@ TEST_F(CubeMapPassTest, FacesShowTheSceneFromTheSphereCentreInCubeMapLayout) {
         for (const rig::Picture& face : faces) {
             EXPECT_EQ(probe::countTexels(face, kMarker), 0) << "a face was not copied whole";
             for (const rig::Rgb& texel : face.pixels) {
-                ownTint += rig::near(texel, kTint[c.index], 1) ? 1 : 0;
+                ownTint += rig::near(texel, kTint[c.index], kOwnTintTolerance) ? 1 : 0;
             }
         }
         EXPECT_EQ(ownTint, 0) << "the refreshed sphere shows in its own map";
@@ -233,12 +239,14 @@ TEST_F(CubeMapPassTest, EachPassReflectsTheOtherSpheresLastReflection) {
         updateCubeMap(g_cubeMaps[1], 1);
         const probe::CubeFaces map1 = probe::readCubeMap(g_cubeMaps[1]);
         std::string seen;
-        EXPECT_TRUE(probe::lookupShows(map1, towardsSphere0, kTint[0], 3, 1, &seen))
+        EXPECT_TRUE(
+            probe::lookupShows(map1, towardsSphere0, kTint[0], view::kTintTolerance, 1, &seen))
             << "sphere 1 towards sphere 0: " << seen;
 
         updateCubeMap(g_cubeMaps[0], 0);
         const probe::CubeFaces map0 = probe::readCubeMap(g_cubeMaps[0]);
-        EXPECT_TRUE(probe::lookupShows(map0, -1.0 * towardsSphere0, kBothTints, 4, 0, &seen))
+        EXPECT_TRUE(probe::lookupShows(map0, -1.0 * towardsSphere0, kBothTints,
+                                       view::kTwoTintsTolerance, 0, &seen))
             << "sphere 0 towards sphere 1: " << seen;
         if (HasFailure()) {
             saveFaces(map1, "mutual_map1");
@@ -407,7 +415,9 @@ TEST_F(CubeMapPassTest, MutualReflectionDeepensWithEachFrame) {
         const Level& level = levels[frame - 1];
         const probe::CubeFaces faces = probe::readCubeMap(g_cubeMaps[level.sphere]);
         std::string seen;
-        EXPECT_TRUE(probe::lookupShows(faces, level.towardsOther, level.colour, 4, 0, &seen))
+        // Within what the deepest level, under both tints, needs.
+        EXPECT_TRUE(probe::lookupShows(faces, level.towardsOther, level.colour,
+                                       view::kTwoTintsTolerance, 0, &seen))
             << seen;
         if (HasFailure()) {
             saveFaces(faces, "white_frame" + std::to_string(frame));

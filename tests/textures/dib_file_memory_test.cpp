@@ -3,7 +3,7 @@
 // before anything is allocated for it.
 #include "textures/dib_loader.h"
 
-#include "shell/platform_script.h"
+#include "platform/script/script.h"
 #include "tests/textures/dib_test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The two window services that the image loader calls, for a program without windows.
 #include "tools/bmpcheck/stderr_boxes.h"
 
-#include "shell/platform.h"
+#include "platform/platform.h"
 
 #include <cstdio>
 

@@ -2,7 +2,7 @@
 // a test can tell that the loader accepted its files without a word.
 #include "tools/make_pictures/loader_boxes.h"
 
-#include "shell/platform.h"
+#include "platform/platform.h"
 
 namespace {
 std::vector<std::string> g_boxTexts;

@@ -4,18 +4,18 @@
 //
 // writes skybox1.bmp ... skybox4.bmp, skybox_up.bmp, skybox_bottom.bmp and marble.bmp into
 // DIRECTORY. The output depends on nothing but this program: the same bytes on every run.
-#include "tools/make_pictures/bmp_file.h"
 #include "tools/make_pictures/marble.h"
 #include "tools/make_pictures/skybox_faces.h"
+#include "tools/picture_io/bmp_file.h"
 
 #include <cstdio>
 #include <string>
 
 namespace {
 
-bool save(const std::string& directory, const char* name, const RgbImage& image) {
+bool save(const std::string& directory, const char* name, const picture_io::RgbPicture& image) {
     std::string path = directory + "/" + name;
-    if (!writeBmp(path, image)) {
+    if (!picture_io::writeBmp(path, image)) {
         std::fprintf(stderr, "make_pictures: cannot write %s\n", path.c_str());
         return false;
     }

@@ -96,7 +96,7 @@ Rgb floorAt(double u, double v) {
 
 const char* const kMarbleFileName = "marble.bmp";
 
-RgbImage renderMarble() {
+picture_io::RgbPicture renderMarble() {
     return renderPicture(
         kSize, kSize, kSamples, [](double s, double t) { return toDisplay(floorAt(s, t)); }, 600);
 }

@@ -2,8 +2,8 @@
 // gold veins, shown once across the whole floor.
 #pragma once
 
-#include "tools/make_pictures/bmp_file.h"
+#include "tools/picture_io/rgb_picture.h"
 
 extern const char* const kMarbleFileName;
 
-RgbImage renderMarble();
+picture_io::RgbPicture renderMarble();

@@ -28,7 +28,7 @@ unsigned char quantise(double display, double noise) {
     return static_cast<unsigned char>(v < 0.0 ? 0.0 : (v > 255.0 ? 255.0 : v));
 }
 
-void renderRow(RgbImage& image, int j, int samples,
+void renderRow(picture_io::RgbPicture& image, int j, int samples,
                const std::function<Rgb(double s, double t)>& at, unsigned ditherSeed) {
     const int width = image.width;
     const int height = image.height;
@@ -53,9 +53,10 @@ Rgb toDisplay(Rgb linear) {
     return {displayChannel(linear.x), displayChannel(linear.y), displayChannel(linear.z)};
 }
 
-RgbImage renderPicture(int width, int height, int samples,
-                       const std::function<Rgb(double s, double t)>& at, unsigned ditherSeed) {
-    RgbImage image;
+picture_io::RgbPicture renderPicture(int width, int height, int samples,
+                                     const std::function<Rgb(double s, double t)>& at,
+                                     unsigned ditherSeed) {
+    picture_io::RgbPicture image;
     image.width = width;
     image.height = height;
     image.rgb.resize(static_cast<std::size_t>(width) * height * 3);

@@ -35,7 +35,7 @@ Vec3 skyboxDirection(const SkyboxFace& face, double s, double t) {
     return normalize(face.origin + face.sAxis * s + face.tAxis * t);
 }
 
-RgbImage renderSkyboxFace(int index) {
+picture_io::RgbPicture renderSkyboxFace(int index) {
     const SkyboxFace& face = kSkyboxFaces[index];
     return renderPicture(
         face.width, face.height, kSamples,

@@ -1,8 +1,8 @@
 // The six skybox pictures: which part of the box each one covers and how its axes run.
 #pragma once
 
-#include "tools/make_pictures/bmp_file.h"
 #include "tools/make_pictures/colour.h"
+#include "tools/picture_io/rgb_picture.h"
 
 // One face of the box, 76.8 across and 25.6 high about the eye: the point at texture
 // coordinates (s, t) is origin + s * sAxis + t * tAxis.
@@ -23,4 +23,4 @@ extern const SkyboxFace kSkyboxFaces[6];
 // Unit view direction from the box's centre through texture coordinates (s, t) of a face.
 Vec3 skyboxDirection(const SkyboxFace& face, double s, double t);
 
-RgbImage renderSkyboxFace(int index);
+picture_io::RgbPicture renderSkyboxFace(int index);

@@ -1,0 +1,44 @@
+"""The pictures a test puts in the program's data/ folder: flat greys of their own, written as
+the 24-bit bottom-up BMP files the program reads, and the colours they show on the screen."""
+
+import os
+import struct
+
+
+def write_bmp(path, width, height, colour_at):
+    """A 24-bit bottom-up Windows BMP; colour_at(x, y) counts y from the bottom row."""
+    row_size = (3 * width + 3) // 4 * 4
+    rows = []
+    for y in range(height):
+        row = bytearray()
+        for x in range(width):
+            r, g, b = colour_at(x, y)
+            row += bytes((b, g, r))
+        row += b"\0" * (row_size - len(row))
+        rows.append(bytes(row))
+    data = b"".join(rows)
+    header = struct.pack("<2sIHHI", b"BM", 54 + len(data), 0, 0, 54)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(data), 2835, 2835, 0, 0)
+    with open(path, "wb") as out:
+        out.write(header + info + data)
+
+
+# Every test picture is a flat grey of its own, so the scene's own colours stand out: the
+# spheres tint what they mirror (yellow for sphere 0, cyan for sphere 1), the cubes are
+# saturated, and a surface without its picture is pure white.
+PICTURE_GREYS = {
+    "skybox1.bmp": 196, "skybox2.bmp": 184, "skybox3.bmp": 172, "skybox4.bmp": 160,
+    "skybox_up.bmp": 232, "skybox_bottom.bmp": 212, "marble.bmp": 96,
+}
+LOAD_ORDER = ["skybox1.bmp", "skybox2.bmp", "skybox3.bmp", "skybox4.bmp", "skybox_up.bmp",
+              "skybox_bottom.bmp", "marble.bmp"]
+CEILING = (232,) * 3
+FLOOR = (96,) * 3
+WHITE = (255, 255, 255)
+
+
+def make_pictures(folder, leave_out=(), size=16):
+    os.makedirs(folder, exist_ok=True)
+    for name, grey in PICTURE_GREYS.items():
+        if name not in leave_out:
+            write_bmp(os.path.join(folder, name), size, size, lambda x, y, g=grey: (g, g, g))

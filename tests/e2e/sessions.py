@@ -1,0 +1,133 @@
+"""A test's world (its folder, its pictures, its X server and the programs it started, all gone
+at its end) and the command line of every test script."""
+
+import contextlib
+import os
+import shutil
+import sys
+import tempfile
+import unittest
+
+from pictures import make_pictures
+from programs import Program
+from windows_and_keys import wait_for_demo_window
+from x_servers import XServer
+
+
+SKIP = 77  # ctest's SKIP_RETURN_CODE for these tests
+
+
+class Session:
+    """A test's world: a folder, an X server and the programs it started; all gone at exit."""
+
+    def __init__(self, kind="xvfb", data="pictures", leave_out=(), picture_size=16,
+                 server_args=()):
+        self.kind, self.data, self.leave_out = kind, data, leave_out
+        self.picture_size = picture_size
+        self.server_args = server_args
+        self.stack = contextlib.ExitStack()
+        self.server = None
+        self.programs = []
+
+    def __enter__(self):
+        if not XServer.available(self.kind):
+            raise SkipRun("no %s on this machine (or not root)" % self.kind)
+        try:
+            self.folder = tempfile.mkdtemp(prefix="envmap-e2e-")
+            self.stack.callback(shutil.rmtree, self.folder, True)
+            if self.data == "pictures":
+                make_pictures(os.path.join(self.folder, "data"), self.leave_out,
+                              self.picture_size)
+            self.server = XServer(self.folder, self.kind, options.xorg_config,
+                                  self.server_args)
+            self.stack.callback(self.server.stop)
+            self.server.start()
+        except BaseException:
+            self.stack.close()
+            raise
+        return self
+
+    def start(self, binary=None, wrapper=(), watch=True, env=None):
+        program = Program(self.server, binary or options.program, self.folder,
+                          options.watcher if watch else None, wrapper, env)
+        self.programs.append(program)
+        self.stack.callback(program.stop)
+        return program.start()
+
+    def start_drawing(self):
+        """Starts the program; gives it and its window once the window shows frames."""
+        program = self.start()
+        window = wait_for_demo_window(self.server, program)
+        program.wait_frames(3)
+        return program, window
+
+    def __exit__(self, kind, value, traceback):
+        if kind is not None and not isinstance(value, SkipRun):
+            self._keep_evidence()
+        self.stack.close()
+        return False
+
+    def _keep_evidence(self):
+        # Screenshots, logs and program output of a failed test, for the ctest log.
+        keep = os.environ.get("E2E_KEEP_DIR")
+        for program in self.programs:
+            with contextlib.suppress(Exception):
+                sys.stderr.write("--- output of %s:\n%s\n" % (program.binary, program.output()))
+        if keep:
+            with contextlib.suppress(Exception):
+                shots = self.server.shots if self.server else ()
+                for number, shot in enumerate(shots):
+                    shot.save_ppm(os.path.join(self.folder, "screenshot-%d.ppm" % number))
+                target = tempfile.mkdtemp(prefix="failed-", dir=keep)
+                shutil.copytree(self.folder, target, dirs_exist_ok=True)
+                sys.stderr.write("--- kept the test folder in %s\n" % target)
+
+
+class SkipRun(unittest.SkipTest):
+    pass
+
+
+class _Options:
+    program = None
+    watcher = None
+    xorg_config = None
+    artifacts = None
+    source_root = None
+
+
+options = _Options()
+
+
+def main(test_module_globals):
+    """Command line of every test script: --program BINARY --watcher LIB [--xorg-config FILE]
+    [--artifacts DIR] [--source-root DIR], then the names of tests to run, if not all."""
+    import argparse
+
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--watcher", required=True)
+    parser.add_argument("--xorg-config")
+    parser.add_argument("--artifacts")
+    parser.add_argument("--source-root")
+    known, rest = parser.parse_known_args()
+    options.program = os.path.abspath(known.program)
+    options.watcher = os.path.abspath(known.watcher)
+    options.xorg_config = known.xorg_config and os.path.abspath(known.xorg_config)
+    options.artifacts = known.artifacts
+    options.source_root = known.source_root and os.path.abspath(known.source_root)
+    if known.artifacts:
+        # What an earlier run left there would pass for this run's.
+        shutil.rmtree(known.artifacts, ignore_errors=True)
+        os.makedirs(known.artifacts, exist_ok=True)
+        os.environ.setdefault("E2E_KEEP_DIR", known.artifacts)
+    loader = unittest.defaultTestLoader
+    module = sys.modules[test_module_globals["__name__"]]
+    suite = loader.loadTestsFromModule(module)
+    if rest:
+        suite = loader.loadTestsFromNames(rest, module)
+    result = unittest.TextTestRunner(verbosity=2).run(suite)
+    if not result.wasSuccessful():
+        sys.exit(1)
+    if result.testsRun and len(result.skipped) == result.testsRun:
+        sys.exit(SKIP)
+    sys.exit(0)
