@@ -42,4 +42,6 @@ message(STATUS "freeglut: built from ${freeglut_SOURCE_DIR}")
 # FREEGLUT_STATIC (a public definition of freeglut_static) makes the headers declare the
 # functions without dllimport.
 target_include_directories(freeglut_static INTERFACE "${freeglut_SOURCE_DIR}/include")
+# Its own warnings are not ours to mend, and they would hide ours.
+target_compile_options(freeglut_static PRIVATE -w)
 add_library(GLUT::GLUT ALIAS freeglut_static)

@@ -4,14 +4,9 @@
 
 #include "platform/platform.h"
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -70,8 +65,8 @@ struct DibLayout {
 // The file's bytes: all of them in memory, or an open file read through a window that holds
 // no more of it than the decoder is looking at.
 struct DibSource {
-    const unsigned char* memory; // the whole file; null when reading from fd
-    int fd;
+    const unsigned char* memory; // the whole file; null when reading from file
+    PlatformFile* file;
     std::uint64_t size; // the file's size
     unsigned char* window;
     std::size_t capacity;
@@ -290,28 +285,6 @@ bool fitsPixelData(const DibLayout& layout) {
     return rowStride(layout) <= layout.bitsSize / rows;
 }
 
-// Reads up to length bytes of the file at offset into buffer: fewer only at the end of the file
-// or after a read error, which sets failed.
-std::size_t readAt(int fd, std::uint64_t offset, unsigned char* buffer, std::size_t length,
-                   bool& failed) {
-    std::size_t got = 0;
-    while (got < length) {
-        const ssize_t n = pread(fd, buffer + got, length - got, static_cast<off_t>(offset + got));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            failed = true;
-            break;
-        }
-        if (n == 0) {
-            break; // the file shrank since it was opened: what is missing counts as cut off
-        }
-        got += static_cast<std::size_t>(n);
-    }
-    return got;
-}
-
 // Up to length bytes of the file from offset, length at most the window's capacity: *bytes
 // points at them and the result is how many there are, fewer at the end of the file.
 std::size_t sourceBytes(DibSource& source, std::uint64_t offset, std::size_t length,
@@ -331,7 +304,8 @@ std::size_t sourceBytes(DibSource& source, std::uint64_t offset, std::size_t len
         const std::size_t fill =
             rest < source.capacity ? static_cast<std::size_t>(rest) : source.capacity;
         source.windowStart = offset;
-        source.windowLength = readAt(source.fd, offset, source.window, fill, source.readFailed);
+        source.windowLength =
+            platformReadFile(source.file, offset, source.window, fill, &source.readFailed);
     }
     const std::size_t skipped = static_cast<std::size_t>(offset - source.windowStart);
     const std::size_t held = source.windowLength - skipped;
@@ -550,23 +524,6 @@ DibStatus decodeLayout(const DibLayout& layout, DibSource& source, DibImage** im
     return DibStatus::ok;
 }
 
-// Opens a regular, non-empty file for reading and tells its size. Anything else counts as a
-// file that cannot be opened. Opening without blocking lets a named pipe be refused at once
-// instead of waiting for a writer; a regular file reads as ever.
-bool openPicture(const char* path, int& fd, std::uint64_t& size) {
-    fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        return false;
-    }
-    struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0) {
-        close(fd);
-        return false;
-    }
-    size = static_cast<std::uint64_t>(info.st_size);
-    return true;
-}
-
 // The headers and the colour table first, from the file's head; the pixel data only once they
 // have been found sound.
 DibStatus decodeFrom(const unsigned char* head, DibSource& source, DibImage** image,
@@ -580,14 +537,14 @@ DibStatus decodeFrom(const unsigned char* head, DibSource& source, DibImage** im
 }
 
 // Decodes the open file; false when it could not be read, whatever the decoder made of it.
-bool decodeFile(int fd, std::uint64_t size, DibStatus& status, DibImage** image,
+bool decodeFile(PlatformFile* file, std::uint64_t size, DibStatus& status, DibImage** image,
                 DibDetails& details) {
     DibSource source{};
-    source.fd = fd;
+    source.file = file;
     source.size = size;
     unsigned char head[kHeadBytes];
     const std::size_t wanted = size < kHeadBytes ? static_cast<std::size_t>(size) : kHeadBytes;
-    const std::size_t got = readAt(fd, 0, head, wanted, source.readFailed);
+    const std::size_t got = platformReadFile(file, 0, head, wanted, &source.readFailed);
     if (got == 0 || source.readFailed) {
         return false;
     }
@@ -620,7 +577,7 @@ DibStatus decodeDib(const unsigned char* data, std::size_t size, DibImage** imag
     }
     DibSource source{};
     source.memory = data;
-    source.fd = -1;
+    source.file = nullptr;
     source.size = size;
     return decodeFrom(data, source, image, info);
 }
@@ -648,14 +605,13 @@ DibImage* loadDibImageWithDetails(const char* path, DibDetails* details) {
     DibDetails& info = details ? *details : scratch;
     info = DibDetails{};
     const char* shownPath = path ? path : "";
-    int fd = -1;
     std::uint64_t size = 0;
     DibStatus status = DibStatus::ok;
     DibImage* image = nullptr;
-    const bool opened = path != nullptr && openPicture(path, fd, size);
-    const bool read = opened && decodeFile(fd, size, status, &image, info);
-    if (opened) {
-        close(fd);
+    PlatformFile* file = path != nullptr ? platformOpenFile(path, &size) : nullptr;
+    const bool read = file != nullptr && decodeFile(file, size, status, &image, info);
+    if (file != nullptr) {
+        platformCloseFile(file);
     }
     if (!read) {
         const std::string text = std::string("Failed to open DIB file ") + shownPath + ".\n";

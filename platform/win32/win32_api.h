@@ -11,8 +11,10 @@
 
 // Settings. Lean: none of OLE, RPC, sockets, the shell or the common dialogs is used. No min
 // and max macros: they would replace std::min and std::max. No UNICODE: the program calls the
-// A (code-page) functions by name, and its texts are Windows-1252; the unsuffixed macros that
-// remain (MAKEINTRESOURCE inside IDC_ARROW) must give char, as LoadCursorA expects.
+// A (code-page) functions by name; the unsuffixed macros that remain (MAKEINTRESOURCE inside
+// IDC_ARROW) must give char, as LoadCursorA expects. The A functions read the program's texts
+// in the process's code page, which the manifest (app/envmap.manifest) makes UTF-8, the
+// encoding of the source.
 #if !defined(WIN32_LEAN_AND_MEAN)
 #define WIN32_LEAN_AND_MEAN
 #endif

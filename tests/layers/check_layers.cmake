@@ -2,8 +2,9 @@
 #   platform/ < textures/ < scene/ < app/
 # Within platform/, a backend folder (sdl/, posix/, crt/, script/, win32/) includes nothing of
 # another. And three headers come in at one place each: <GL/...> only in platform/gl.h,
-# <windows.h> only in platform/win32/win32_api.h, <SDL2/...> only in platform/sdl/ (and in the
-# tests of the SDL backend and the end-to-end watcher, which look at SDL itself).
+# <windows.h> only in platform/win32/win32_api.h (and in the end-to-end watcher's Windows twin
+# in tests/e2e/windows/, which looks at Windows itself), <SDL2/...> only in platform/sdl/ (and in
+# the tests of the SDL backend and the end-to-end watcher, which look at SDL itself).
 #   cmake -DROOT=<project folder> -P check_layers.cmake
 set(layers platform textures scene app)
 set(backends sdl posix crt script win32)
@@ -38,7 +39,8 @@ foreach(file IN LISTS files)
       endif()
     elseif(line MATCHES "^#include <GL/" AND NOT file STREQUAL "platform/gl.h")
       list(APPEND faults "${file}: ${line} (OpenGL comes in through platform/gl.h)")
-    elseif(line MATCHES "^#include <windows.h>" AND NOT file STREQUAL "platform/win32/win32_api.h")
+    elseif(line MATCHES "^#include <windows.h>" AND NOT file STREQUAL "platform/win32/win32_api.h"
+           AND NOT file MATCHES "^tests/e2e/windows/")
       list(APPEND faults "${file}: ${line} (only platform/win32/win32_api.h)")
     elseif(line MATCHES "^#include <SDL2/" AND NOT file MATCHES "^(platform/sdl|tests/platform|tests/e2e)/")
       list(APPEND faults "${file}: ${line} (only the SDL backend knows SDL)")

@@ -1,7 +1,7 @@
 // The program's icon table written as a Windows icon file (.ico), for the resource compiler.
 #pragma once
 
-#include "shell/platform.h"
+#include "platform/platform.h"
 
 #include <cstdint>
 #include <vector>
