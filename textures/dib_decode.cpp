@@ -1,17 +1,9 @@
-// The BMP reader: the headers, the colour table and every pixel format, read from a block in
-// memory or from the file a small piece at a time, and the loader's one message box.
-#include "textures/dib_loader.h"
+// The BMP decoder: the headers, the colour table and every pixel format, read from a block in
+// memory or from a reader a small piece at a time.
+#include "textures/dib_decode.h"
 
-#include "platform/platform.h"
-
-#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
-#include <string>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -48,8 +40,6 @@ constexpr std::uint64_t kMaxRlePixelsPerByte = 128;
 
 static_assert(kDibMaxPixels <= SIZE_MAX / 3, "the largest picture's pixel block fits a size_t");
 
-const char* const kCaption = "Error";
-
 DibAllocator g_allocate = std::malloc;
 
 // Everything the header, the masks and the colour table say, checked against the file's size.
@@ -67,11 +57,11 @@ struct DibLayout {
     std::uint64_t bitsSize;         // bytes from there to the end of the file
 };
 
-// The file's bytes: all of them in memory, or an open file read through a window that holds
-// no more of it than the decoder is looking at.
+// The bytes: all of them in memory, or a reader's, read through a window that holds no more of
+// them than the decoder is looking at.
 struct DibSource {
-    const unsigned char* memory; // the whole file; null when reading from fd
-    int fd;
+    const unsigned char* memory; // all the bytes; null when reading from reader
+    const DibReader* reader;
     std::uint64_t size; // the file's size
     unsigned char* window;
     std::size_t capacity;
@@ -290,30 +280,8 @@ bool fitsPixelData(const DibLayout& layout) {
     return rowStride(layout) <= layout.bitsSize / rows;
 }
 
-// Reads up to length bytes of the file at offset into buffer: fewer only at the end of the file
-// or after a read error, which sets failed.
-std::size_t readAt(int fd, std::uint64_t offset, unsigned char* buffer, std::size_t length,
-                   bool& failed) {
-    std::size_t got = 0;
-    while (got < length) {
-        const ssize_t n = pread(fd, buffer + got, length - got, static_cast<off_t>(offset + got));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            failed = true;
-            break;
-        }
-        if (n == 0) {
-            break; // the file shrank since it was opened: what is missing counts as cut off
-        }
-        got += static_cast<std::size_t>(n);
-    }
-    return got;
-}
-
-// Up to length bytes of the file from offset, length at most the window's capacity: *bytes
-// points at them and the result is how many there are, fewer at the end of the file.
+// Up to length bytes from offset, length at most the window's capacity: *bytes
+// points at them and the result is how many there are, fewer at the end.
 std::size_t sourceBytes(DibSource& source, std::uint64_t offset, std::size_t length,
                         const unsigned char** bytes) {
     if (offset >= source.size) {
@@ -331,7 +299,8 @@ std::size_t sourceBytes(DibSource& source, std::uint64_t offset, std::size_t len
         const std::size_t fill =
             rest < source.capacity ? static_cast<std::size_t>(rest) : source.capacity;
         source.windowStart = offset;
-        source.windowLength = readAt(source.fd, offset, source.window, fill, source.readFailed);
+        source.windowLength = source.reader->read(source.reader->context, offset, source.window,
+                                                  fill, &source.readFailed);
     }
     const std::size_t skipped = static_cast<std::size_t>(offset - source.windowStart);
     const std::size_t held = source.windowLength - skipped;
@@ -339,7 +308,7 @@ std::size_t sourceBytes(DibSource& source, std::uint64_t offset, std::size_t len
     return length < held ? length : held;
 }
 
-// A file is read through a window no larger than its pixel data; a block in memory needs none.
+// A reader is read through a window no larger than the pixel data; a block in memory needs none.
 bool openWindow(DibSource& source, const DibLayout& layout) {
     if (source.memory != nullptr || layout.bitsSize == 0) {
         return true;
@@ -550,23 +519,6 @@ DibStatus decodeLayout(const DibLayout& layout, DibSource& source, DibImage** im
     return DibStatus::ok;
 }
 
-// Opens a regular, non-empty file for reading and tells its size. Anything else counts as a
-// file that cannot be opened. Opening without blocking lets a named pipe be refused at once
-// instead of waiting for a writer; a regular file reads as ever.
-bool openPicture(const char* path, int& fd, std::uint64_t& size) {
-    fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        return false;
-    }
-    struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0) {
-        close(fd);
-        return false;
-    }
-    size = static_cast<std::uint64_t>(info.st_size);
-    return true;
-}
-
 // The headers and the colour table first, from the file's head; the pixel data only once they
 // have been found sound.
 DibStatus decodeFrom(const unsigned char* head, DibSource& source, DibImage** image,
@@ -577,34 +529,6 @@ DibStatus decodeFrom(const unsigned char* head, DibSource& source, DibImage** im
         return status;
     }
     return decodeLayout(layout, source, image);
-}
-
-// Decodes the open file; false when it could not be read, whatever the decoder made of it.
-bool decodeFile(int fd, std::uint64_t size, DibStatus& status, DibImage** image,
-                DibDetails& details) {
-    DibSource source{};
-    source.fd = fd;
-    source.size = size;
-    unsigned char head[kHeadBytes];
-    const std::size_t wanted = size < kHeadBytes ? static_cast<std::size_t>(size) : kHeadBytes;
-    const std::size_t got = readAt(fd, 0, head, wanted, source.readFailed);
-    if (got == 0 || source.readFailed) {
-        return false;
-    }
-    if (got < wanted) {
-        source.size = got; // the file shrank since it was opened: decode what is there
-    }
-    status = decodeFrom(head, source, image, details);
-    if (source.readFailed) {
-        freeDibImage(*image);
-        *image = nullptr;
-        return false;
-    }
-    return true;
-}
-
-void showError(const char* text) {
-    MessageBoxA(GetFocus(), text, kCaption, MB_OK);
 }
 
 } // namespace
@@ -620,53 +544,35 @@ DibStatus decodeDib(const unsigned char* data, std::size_t size, DibImage** imag
     }
     DibSource source{};
     source.memory = data;
-    source.fd = -1;
     source.size = size;
     return decodeFrom(data, source, image, info);
 }
 
-const char* dibStatusText(DibStatus status) {
-    switch (status) {
-    case DibStatus::ok:
-        return "";
-    case DibStatus::unknownFormat:
-        return "Unknown DIB file format.";
-    case DibStatus::outOfMemory:
-        return "Out of memory.";
-    case DibStatus::conversionError:
-        break;
-    }
-    return "Image file conversion error.";
-}
-
-DibImage* loadDibImage(const char* path) {
-    return loadDibImageWithDetails(path, nullptr);
-}
-
-DibImage* loadDibImageWithDetails(const char* path, DibDetails* details) {
+DibStatus decodeDibFrom(const DibReader& reader, DibImage** image, DibDetails* details) {
+    *image = nullptr;
     DibDetails scratch{};
     DibDetails& info = details ? *details : scratch;
     info = DibDetails{};
-    const char* shownPath = path ? path : "";
-    int fd = -1;
-    std::uint64_t size = 0;
-    DibStatus status = DibStatus::ok;
-    DibImage* image = nullptr;
-    const bool opened = path != nullptr && openPicture(path, fd, size);
-    const bool read = opened && decodeFile(fd, size, status, &image, info);
-    if (opened) {
-        close(fd);
+    DibSource source{};
+    source.reader = &reader;
+    source.size = reader.size;
+    unsigned char head[kHeadBytes];
+    const std::size_t wanted =
+        reader.size < kHeadBytes ? static_cast<std::size_t>(reader.size) : kHeadBytes;
+    const std::size_t got = reader.read(reader.context, 0, head, wanted, &source.readFailed);
+    if (got == 0 || source.readFailed) {
+        return DibStatus::unreadable;
     }
-    if (!read) {
-        const std::string text = std::string("Failed to open DIB file ") + shownPath + ".\n";
-        showError(text.c_str());
-        return nullptr;
+    if (got < wanted) {
+        source.size = got; // the bytes shrank since their size was told: decode what is there
     }
-    if (status != DibStatus::ok) {
-        showError(dibStatusText(status));
-        return nullptr;
+    const DibStatus status = decodeFrom(head, source, image, info);
+    if (source.readFailed) {
+        freeDibImage(*image);
+        *image = nullptr;
+        return DibStatus::unreadable;
     }
-    return image;
+    return status;
 }
 
 void freeDibImage(DibImage* image) {
