@@ -20,18 +20,17 @@
 //                         PostQuitMessage, DefWindowProcA
 //   message boxes         MessageBoxA
 //   clock                 GetTickCount
-// and, at the end of this header, three of ours that are not Win32's: platformExit and the
-// image loader's file reading, which every backend provides, and the icon table, which the
-// program provides (app/app_icon.cpp) and the backends without a resource compiler read.
+// and, at the end of this header, three of ours that are not Win32's: platformExit and the file
+// read of the image loader, which every backend provides, and the icon table, which the program
+// provides (app/app_icon.cpp) and the backends without a resource compiler read.
 //
 // The backends, chosen in platform/CMakeLists.txt with one block per operating system:
 //   platform/sdl/     windows, messages, display modes, contexts, message boxes (SDL2)
-//   platform/posix/   GetTickCount (the system's monotonic clock), the image loader's files
+//   platform/posix/   GetTickCount (the system's monotonic clock), the file read
 //   platform/crt/     platformExit (the C run-time's exit)
 //   platform/script/  the scripted twin of all of these, for tests
-//   platform/win32/   the Windows side: the real API, and of our own only the image loader's
-//                     files (platformExit is crt/'s there too)
-// Only platform/ knows SDL, POSIX or Windows.
+//   platform/win32/   the Windows side: the real API, and so little of our own
+// Only platform/ knows SDL, POSIX and the C run-time.
 #pragma once
 
 #include <cstddef>
@@ -117,18 +116,21 @@ DWORD GetTickCount();
 // Ends the process through the C run-time's exit: the static objects are destroyed first.
 [[noreturn]] void platformExit(int exitCode);
 
-// The image loader's files. platformOpenFile opens a regular, non-empty file for reading and
-// gives its size; null, at once, for anything else: no such file, a folder, a pipe or a device
-// (never waiting for a writer), an empty file. Where the system enforces sharing (Windows), the
-// file is shared with readers only: one that another program is writing cannot be opened, and
-// nobody can write to it while it is open. platformReadFile reads up to length bytes from
-// offset into buffer and gives how many it read: fewer only at the end of the file, or after a
-// failed read, which sets *failed.
-struct PlatformFile;
-PlatformFile* platformOpenFile(const char* path, std::uint64_t* size);
-std::size_t platformReadFile(PlatformFile* file, std::uint64_t offset, void* buffer,
-                             std::size_t length, bool* failed);
-void platformCloseFile(PlatformFile* file);
+// A file opened for reading only, with read sharing, for the image loader: handle is the
+// system's (a descriptor or a HANDLE), size the file's size when it was opened.
+struct ReadableFile {
+    std::intptr_t handle;
+    std::uint64_t size;
+};
+// Opens a regular, non-empty file; false for anything else (missing, unreadable, empty, a
+// folder or a device). It never waits: a named pipe with no writer is refused at once.
+bool openFileForReading(const char* path, ReadableFile* file);
+// Reads up to length bytes from offset into buffer and gives how many were read: fewer only at
+// the end of the file (which may have shrunk since it was opened) or after a read error, which
+// sets *failed.
+std::size_t readFileAt(const ReadableFile& file, std::uint64_t offset, unsigned char* buffer,
+                       std::size_t length, bool* failed);
+void closeFileForReading(const ReadableFile& file);
 
 // The program's icon resources, compiled into it as a resource script would be (app/app_icon.cpp)
 // and read by the backends' LoadIconA: a picture of palette indices, one hexadecimal digit per

@@ -1,4 +1,4 @@
-// The image loader's files on POSIX: open, fstat and pread.
+// The image loader's file read on POSIX: open without blocking, regular files only, pread.
 #include "platform/platform.h"
 
 #include <cerrno>
@@ -7,33 +7,28 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-struct PlatformFile {
-    int fd;
-};
-
 // Opening without blocking lets a named pipe be refused at once instead of waiting for a
 // writer; a regular file reads as ever.
-PlatformFile* platformOpenFile(const char* path, std::uint64_t* size) {
+bool openFileForReading(const char* path, ReadableFile* file) {
     const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        return nullptr;
+        return false;
     }
     struct stat info {};
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0) {
         close(fd);
-        return nullptr;
+        return false;
     }
-    *size = static_cast<std::uint64_t>(info.st_size);
-    return new PlatformFile{fd};
+    *file = ReadableFile{fd, static_cast<std::uint64_t>(info.st_size)};
+    return true;
 }
 
-std::size_t platformReadFile(PlatformFile* file, std::uint64_t offset, void* buffer,
-                             std::size_t length, bool* failed) {
-    unsigned char* bytes = static_cast<unsigned char*>(buffer);
+std::size_t readFileAt(const ReadableFile& file, std::uint64_t offset, unsigned char* buffer,
+                       std::size_t length, bool* failed) {
+    const int fd = static_cast<int>(file.handle);
     std::size_t got = 0;
     while (got < length) {
-        const ssize_t n =
-            pread(file->fd, bytes + got, length - got, static_cast<off_t>(offset + got));
+        const ssize_t n = pread(fd, buffer + got, length - got, static_cast<off_t>(offset + got));
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -42,14 +37,13 @@ std::size_t platformReadFile(PlatformFile* file, std::uint64_t offset, void* buf
             break;
         }
         if (n == 0) {
-            break; // the file shrank since it was opened: what is missing counts as cut off
+            break; // the file shrank since it was opened
         }
         got += static_cast<std::size_t>(n);
     }
     return got;
 }
 
-void platformCloseFile(PlatformFile* file) {
-    close(file->fd);
-    delete file;
+void closeFileForReading(const ReadableFile& file) {
+    close(static_cast<int>(file.handle));
 }

@@ -32,6 +32,6 @@
 #undef near
 #undef far
 // The types and constants of platform/platform_types.h never meet <windows.h>: that header is
-// the other branch of platform/platform.h. What a Windows build cannot take as it stands: the
-// stand-in MessageBoxA and GetFocus that bmpcheck, the picture tool and the fuzzer define for
-// the image loader, since here <windows.h> declares them as imports from user32.
+// the other branch of platform/platform.h. No code of ours defines a function that
+// <windows.h> declares: the tools read pictures through the decoder and the file read, never
+// through the loader's message box.

@@ -1,33 +1,38 @@
-// The image loader's files on Windows: CreateFileA, shared with readers only, and ReadFile at
-// an offset.
+// The image loader's file read on Windows: CreateFileA with read sharing, ReadFile at an offset.
 #include "platform/platform.h"
 
-struct PlatformFile {
-    HANDLE handle;
-};
+namespace {
 
-// OPEN_EXISTING opens no folder (that would take FILE_FLAG_BACKUP_SEMANTICS); GetFileType
-// tells a file on disk from a pipe, a console or a device, which are refused before any read.
-PlatformFile* platformOpenFile(const char* path, std::uint64_t* size) {
+HANDLE handleOf(const ReadableFile& file) {
+    return reinterpret_cast<HANDLE>(file.handle);
+}
+
+} // namespace
+
+// Shared with readers only: a file that another program is writing cannot be opened, and
+// nobody can write to it while it is open. OPEN_EXISTING opens no folder (that would take
+// FILE_FLAG_BACKUP_SEMANTICS); GetFileType tells a file on disk from a pipe, a console or a
+// device, which are refused before any read, so none of them can make the loader wait.
+bool openFileForReading(const char* path, ReadableFile* file) {
     const HANDLE handle = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
-        return nullptr;
+        return false;
     }
-    LARGE_INTEGER bytes{};
-    if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileSizeEx(handle, &bytes) ||
-        bytes.QuadPart <= 0) {
+    LARGE_INTEGER size{};
+    if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileSizeEx(handle, &size) ||
+        size.QuadPart <= 0) {
         CloseHandle(handle);
-        return nullptr;
+        return false;
     }
-    *size = static_cast<std::uint64_t>(bytes.QuadPart);
-    return new PlatformFile{handle};
+    *file = ReadableFile{reinterpret_cast<std::intptr_t>(handle),
+                         static_cast<std::uint64_t>(size.QuadPart)};
+    return true;
 }
 
 // A synchronous handle reads from the offset given in the OVERLAPPED record, as pread does.
-std::size_t platformReadFile(PlatformFile* file, std::uint64_t offset, void* buffer,
-                             std::size_t length, bool* failed) {
-    unsigned char* bytes = static_cast<unsigned char*>(buffer);
+std::size_t readFileAt(const ReadableFile& file, std::uint64_t offset, unsigned char* buffer,
+                       std::size_t length, bool* failed) {
     std::size_t got = 0;
     while (got < length) {
         const std::uint64_t at = offset + got;
@@ -37,9 +42,8 @@ std::size_t platformReadFile(PlatformFile* file, std::uint64_t offset, void* buf
         const std::size_t rest = length - got;
         const DWORD wanted = rest > 0x40000000u ? 0x40000000u : static_cast<DWORD>(rest);
         DWORD n = 0;
-        if (!ReadFile(file->handle, bytes + got, wanted, &n, &position)) {
-            // Reading at or past the end is no failure: the file shrank since it was opened,
-            // and what is missing counts as cut off.
+        if (!ReadFile(handleOf(file), buffer + got, wanted, &n, &position)) {
+            // At or past the end is no failure: the file shrank since it was opened.
             if (GetLastError() != ERROR_HANDLE_EOF) {
                 *failed = true;
             }
@@ -53,7 +57,6 @@ std::size_t platformReadFile(PlatformFile* file, std::uint64_t offset, void* buf
     return got;
 }
 
-void platformCloseFile(PlatformFile* file) {
-    CloseHandle(file->handle);
-    delete file;
+void closeFileForReading(const ReadableFile& file) {
+    CloseHandle(handleOf(file));
 }

@@ -49,69 +49,69 @@ std::string bytesOf(int count) {
 void readsWhatIsThere() {
     const std::string bytes = bytesOf(100000);
     writeFile("picture.bmp", bytes);
-    std::uint64_t size = 0;
-    PlatformFile* file = platformOpenFile("picture.bmp", &size);
-    expect(file != nullptr, "a regular file opens");
-    if (file == nullptr) {
+    ReadableFile file{};
+    if (!openFileForReading("picture.bmp", &file)) {
+        expect(false, "a regular file opens");
         return;
     }
-    expect(size == bytes.size(), "and tells its size");
-    std::vector<char> buffer(70000);
+    expect(true, "a regular file opens");
+    expect(file.size == bytes.size(), "and tells its size");
+    std::vector<unsigned char> buffer(70000);
     bool failed = false;
-    std::size_t got = platformReadFile(file, 0, buffer.data(), 16, &failed);
+    std::size_t got = readFileAt(file, 0, buffer.data(), 16, &failed);
     expect(got == 16 && std::memcmp(buffer.data(), bytes.data(), 16) == 0 && !failed,
            "a read at the start gives the first bytes");
-    got = platformReadFile(file, 65536, buffer.data(), 1000, &failed);
+    got = readFileAt(file, 65536, buffer.data(), 1000, &failed);
     expect(got == 1000 && std::memcmp(buffer.data(), bytes.data() + 65536, 1000) == 0,
            "a read at an offset past 64 KiB gives the bytes there");
-    got = platformReadFile(file, 40000, buffer.data(), buffer.size(), &failed);
+    got = readFileAt(file, 40000, buffer.data(), buffer.size(), &failed);
     expect(got == 60000 && std::memcmp(buffer.data(), bytes.data() + 40000, 60000) == 0 && !failed,
            "a read over the end gives what there is, and no failure");
-    got = platformReadFile(file, 200000, buffer.data(), 10, &failed);
+    got = readFileAt(file, 200000, buffer.data(), 10, &failed);
     expect(got == 0 && !failed, "a read past the end gives nothing, and no failure");
-    platformCloseFile(file);
+    closeFileForReading(file);
+}
+
+// True when the file cannot be opened; closes it if it could.
+bool refused(const char* path) {
+    ReadableFile file{};
+    if (!openFileForReading(path, &file)) {
+        return true;
+    }
+    closeFileForReading(file);
+    return false;
 }
 
 void refusesWhatIsNoPicture() {
-    std::uint64_t size = 0;
-    expect(platformOpenFile("no such file.bmp", &size) == nullptr, "a missing file is refused");
+    expect(refused("no such file.bmp"), "a missing file is refused");
     CreateDirectoryA("a folder", nullptr);
-    expect(platformOpenFile("a folder", &size) == nullptr, "a folder is refused");
+    expect(refused("a folder"), "a folder is refused");
     writeFile("empty.bmp", "");
-    expect(platformOpenFile("empty.bmp", &size) == nullptr, "an empty file is refused");
-    expect(platformOpenFile("NUL", &size) == nullptr, "a device is refused");
+    expect(refused("empty.bmp"), "an empty file is refused");
+    expect(refused("NUL"), "a device is refused");
     const char* pipeName = "\\\\.\\pipe\\envmap-win32-file-test";
     const HANDLE pipe =
         CreateNamedPipeA(pipeName, PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1, 4096, 4096, 0, nullptr);
     const DWORD start = GetTickCount();
-    PlatformFile* opened = platformOpenFile(pipeName, &size);
-    expect(opened == nullptr && GetTickCount() - start < 2000,
+    const bool pipeRefused = refused(pipeName);
+    expect(pipeRefused && GetTickCount() - start < 2000,
            "a named pipe is refused at once, without waiting for data");
-    if (opened != nullptr) {
-        platformCloseFile(opened);
-    }
     CloseHandle(pipe);
 }
 
 void sharesWithReadersOnly() {
     writeFile("shared.bmp", bytesOf(1000));
-    std::uint64_t size = 0;
-
     HANDLE writer = openOther("shared.bmp", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
-    PlatformFile* file = platformOpenFile("shared.bmp", &size);
-    expect(writer != INVALID_HANDLE_VALUE && file == nullptr,
+    expect(writer != INVALID_HANDLE_VALUE && refused("shared.bmp"),
            "a file that another handle is writing is refused");
-    if (file != nullptr) {
-        platformCloseFile(file);
-    }
     CloseHandle(writer);
 
     HANDLE reader = openOther("shared.bmp", GENERIC_READ, FILE_SHARE_READ);
-    file = platformOpenFile("shared.bmp", &size);
-    expect(reader != INVALID_HANDLE_VALUE && file != nullptr,
-           "a file that another handle only reads opens");
+    ReadableFile file{};
+    const bool opened = openFileForReading("shared.bmp", &file);
+    expect(reader != INVALID_HANDLE_VALUE && opened, "a file that another handle only reads opens");
     CloseHandle(reader);
-    if (file == nullptr) {
+    if (!opened) {
         return;
     }
     reader = openOther("shared.bmp", GENERIC_READ, FILE_SHARE_READ);
@@ -123,7 +123,7 @@ void sharesWithReadersOnly() {
     if (writer != INVALID_HANDLE_VALUE) {
         CloseHandle(writer);
     }
-    platformCloseFile(file);
+    closeFileForReading(file);
 }
 
 } // namespace
