@@ -5,7 +5,8 @@
 # run of the image loader.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-jobs=$(nproc)
+# ENVMAP_JOBS: how many builds and tests run at once (all cores by default).
+jobs=${ENVMAP_JOBS:-$(nproc)}
 
 "$root/tools/install_deps.sh" --tests
 
