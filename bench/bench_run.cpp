@@ -4,18 +4,19 @@
 //
 //   envmap_bench_64 [--frames N] [--warmup N] [--size WxH] [--dir DIR]
 //                   [--without cull,side-by-side] [--screenshot FILE]
+#include "app/app_window.h"
 #include "bench/alloc_counter.h"
 #include "bench/bench_options.h"
 #include "bench/bench_record.h"
+#include "platform/gl.h"
+#include "platform/leak_check.h"
+#include "platform/platform.h"
 #include "scene/build_settings.h"
-#include "scene/renderer.h"
-#include "shell/app_window.h"
-#include "shell/leak_check.h"
-#include "shell/platform.h"
+#include "scene/render_scene.h"
+#include "scene/scene.h"
+#include "scene/update_cube_map.h"
 #include "tools/picture_io/back_buffer.h"
 #include "tools/picture_io/png_file.h"
-
-#include <GL/gl.h>
 
 #include <algorithm>
 #include <chrono>

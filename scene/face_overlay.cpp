@@ -4,10 +4,9 @@
 
 #if SHOW_FACE_OVERLAY
 
+#include "platform/gl.h"
 #include "scene/build_settings.h"
-#include "shell/app_window.h"
-
-#include <GL/gl.h>
+#include "scene/scene.h"
 
 std::uint32_t g_faceTextures[6];
 

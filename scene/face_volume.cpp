@@ -2,7 +2,7 @@
 // reach one of its pixels.
 #include "scene/face_volume.h"
 
-#include "scene/renderer.h"
+#include "scene/update_cube_map.h"
 
 #include <cmath>
 

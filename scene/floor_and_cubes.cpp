@@ -1,13 +1,13 @@
-// The marble floor and the two tumbling rings of colour-cycling cubes around the spheres.
-#include "scene/renderer.h"
+// The marble floor under the spheres and, around each sphere, a tumbling ring of six cubes whose
+// colours cycle with the clock.
+#include "scene/floor_and_cubes.h"
 
+#include "platform/gl.h"
+#include "platform/platform.h"
 #include "scene/face_volume.h"
+#include "scene/render_scene.h"
 #include "scene/tick_angles.h"
-#include "shell/platform.h"
 #include "textures/scene_textures.h"
-
-#include <GL/gl.h>
-#include <GL/glut.h>
 
 #include <cmath>
 

@@ -1,12 +1,15 @@
-#include "scene/renderer.h"
+// Renderer start-up, once in every new rendering context: the fixed GL state, the test for cube
+// mapping, the two cube maps, the seven pictures, GLUT and the display lists of the solids.
+#include "scene/init_renderer.h"
 
+#include "platform/gl.h"
+#include "platform/platform.h"
 #include "scene/build_settings.h"
 #include "scene/face_overlay.h"
-#include "shell/platform.h"
+#include "scene/floor_and_cubes.h"
+#include "scene/scene.h"
+#include "scene/spheres.h"
 #include "textures/scene_textures.h"
-
-#include <GL/freeglut.h>
-#include <GL/gl.h>
 
 #include <cstring>
 

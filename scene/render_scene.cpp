@@ -1,13 +1,18 @@
-#include "scene/renderer.h"
+// One frame: the cube-map refresh of one sphere, then the main view from the circling camera:
+// the skybox, the two mirror spheres, the floor and the cubes (and, in envmap_faces, the overlay).
+#include "scene/render_scene.h"
 
+#include "platform/gl.h"
+#include "platform/platform.h"
 #include "scene/build_settings.h"
 #include "scene/face_overlay.h"
+#include "scene/floor_and_cubes.h"
+#include "scene/init_renderer.h"
+#include "scene/scene.h"
+#include "scene/skybox.h"
+#include "scene/spheres.h"
 #include "scene/tick_angles.h"
-#include "shell/app_window.h"
-#include "shell/platform.h"
-
-#include <GL/gl.h>
-#include <GL/glu.h>
+#include "scene/update_cube_map.h"
 
 #include <cmath>
 

@@ -1,12 +1,11 @@
-// The skybox: six textured walls around the eye, drawn first in every view without depth.
-#include "scene/renderer.h"
+// The skybox: six textured walls, ceiling and ground around the eye, drawn first in every view
+// and behind everything else.
+#include "scene/skybox.h"
 
+#include "platform/gl.h"
 #include "scene/face_volume.h"
 #include "textures/scene_textures.h"
 
-#include <GL/gl.h>
-
-// Three times as wide as it is high; the callers keep the eye at its centre.
 const float kSkyboxCorners[8][3] = {
     {-38.4f, 38.4f, -12.8f},  {38.4f, 38.4f, -12.8f},  {38.4f, -38.4f, -12.8f},
     {-38.4f, -38.4f, -12.8f}, {-38.4f, 38.4f, 12.8f},  {38.4f, 38.4f, 12.8f},

@@ -1,10 +1,11 @@
-// The two mirror spheres, coloured by their cube maps through reflection and a tint of their own.
-#include "scene/renderer.h"
+// The two mirror spheres: tinted solids that reflect the scene through their cube maps, by
+// reflection-vector texture coordinates turned back into scene axes.
+#include "scene/spheres.h"
 
+#include "platform/gl.h"
 #include "scene/build_settings.h"
-
-#include <GL/gl.h>
-#include <GL/glut.h>
+#include "scene/init_renderer.h"
+#include "scene/render_scene.h"
 
 const double kSphereRadius = 6.0;
 

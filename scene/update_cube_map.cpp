@@ -1,19 +1,19 @@
 // The cube-map update pass: six 90-degree views from one sphere's centre, rendered into the
 // back buffer and copied into the cube faces; side by side where the window holds all six,
 // otherwise one after the other in the lower-left corner.
-#include "scene/renderer.h"
+#include "scene/update_cube_map.h"
 
+#include "platform/gl.h"
 #include "scene/build_settings.h"
 #include "scene/face_overlay.h"
 #include "scene/face_volume.h"
-#include "shell/app_window.h"
+#include "scene/floor_and_cubes.h"
+#include "scene/init_renderer.h"
+#include "scene/render_scene.h"
+#include "scene/scene.h"
+#include "scene/skybox.h"
+#include "scene/spheres.h"
 
-#include <GL/gl.h>
-#include <GL/glu.h>
-
-// Rotation (degrees, axis) that turns the eye towards face kCubeFaceTargets[i]. The two X faces
-// also need a roll of 180 degrees about Z (applied in setFaceView), so that every image has the
-// up and right directions that cube-map lookups expect.
 const float kFaceViews[6][4] = {
     {-90.0f, 0.0f, 1.0f, 0.0f}, // +X
     {90.0f, 0.0f, 1.0f, 0.0f},  // -X

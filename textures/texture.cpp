@@ -1,9 +1,7 @@
 #include "textures/texture.h"
 
+#include "platform/gl.h"
 #include "textures/dib_loader.h"
-
-#include <GL/gl.h>
-#include <GL/glu.h>
 
 #include <cstdlib>
 

@@ -1,11 +1,19 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the demo and its tests need, where they are missing.
 #   tools/install_deps.sh          build and run the demo
-#   tools/install_deps.sh --tests  also everything the tests use
+#   tools/install_deps.sh --windows  cross-build the Windows programs and pack them
+#   tools/install_deps.sh --tests  also everything the tests use, the Windows build included
 set -euo pipefail
 
 packages=(cmake make g++ pkg-config libgl-dev libglu1-mesa-dev freeglut3-dev libsdl2-dev
           libgl1-mesa-dri xvfb xauth x11-utils imagemagick)
+if [[ "${1:-}" == "--windows" || "${1:-}" == "--tests" ]]; then
+    # MinGW-w64 for the cross-build, zip for the package, Wine to run the programs in tests.
+    # Wine's X11 driver loads the X extension libraries and OpenGL at run time and only
+    # recommends them: XRandR changes the display mode, fonts-wine draws the message boxes.
+    packages+=(g++-mingw-w64-x86-64 zip wine wine64 fonts-wine libgl1 libxrandr2 libxrender1
+               libxi6 libxcursor1 libxcomposite1 libxinerama1 libxxf86vm1)
+fi
 if [[ "${1:-}" == "--tests" ]]; then
     # xfonts-base: SDL draws its message boxes with X core fonts, which a bare X server lacks.
     packages+=(googletest libgtest-dev libpng-dev clang libclang-rt-14-dev python3 xdotool

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the unit and rendering tests in a normal build and
 # again under AddressSanitizer and UndefinedBehaviorSanitizer (with leak detection), the
-# end-to-end tests of the three programs, and a short fuzz run of the image loader.
+# end-to-end tests of the three programs, the Windows build of them under Wine, and a short fuzz
+# run of the image loader.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-jobs=$(nproc)
+# ENVMAP_JOBS: how many builds and tests run at once (all cores by default).
+jobs=${ENVMAP_JOBS:-$(nproc)}
 
 "$root/tools/install_deps.sh" --tests
 
@@ -16,7 +18,11 @@ build() { # folder, cmake options...
 }
 # The settings are given every time: a folder that the run command configured before keeps
 # BUILD_TESTING=OFF in its cache, and would otherwise build and run no test at all.
-build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DENVMAP_SANITIZE=OFF -DBUILD_TESTING=ON
+# The Windows programs first (build-windows/): the normal build's end-to-end tests run them
+# under Wine beside the Linux ones.
+ENVMAP_JOBS=$jobs "$root/tools/build_windows.sh"
+build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DENVMAP_SANITIZE=OFF -DBUILD_TESTING=ON \
+    -DENVMAP_WINDOWS_BUILD="$root/build-windows"
 build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DENVMAP_SANITIZE=ON -DBUILD_TESTING=ON
 
 # Tests that draw need a display: one private Xvfb for each ctest run. The end-to-end tests
@@ -53,4 +59,5 @@ if [[ -x "$root/tests/fuzz/run_fuzz.sh" ]]; then
     echo "== fuzzing the image loader"
     "$root/tests/fuzz/run_fuzz.sh"
 fi
+echo "== the test command took $SECONDS s"
 python3 "$root/tools/test_summary.py" "$results"/*.xml

@@ -17,7 +17,10 @@ MIN_SWITCHES = 20  # however short the run: enough for the second half to tell
 # them lost at each reload shows, as would a context or a window.
 PICTURE_SIZE = 256
 # Allocator and driver caches grow the resident size in a few steps during the first switches
-# (up to a MiB, seen as late as the tenth), so the second half of the run must be flat. The
+# (up to a MiB, seen as late as the tenth), so the second half of the run must not climb above
+# the first half's peak. Measured against the peak, not against one reading: the resident size
+# also dips by up to 2 MiB for a switch or two when the allocator hands pages back, and a dip at
+# the start of the second half would pass for growth. The
 # resident size hides a small leak that fills freed holes first; the heap in use does not: at
 # the same point of every switch it grows by a few hundred bytes (the GL dispatch library
 # remembers every window it swapped), and a leak adds its whole size each time.
@@ -46,14 +49,15 @@ class SoakTest(unittest.TestCase):
             with e.key_held(server, "Escape", window):
                 self.assertEqual(program.wait_exit(), 0)
 
-        last_half = rss[len(rss) // 2:]
-        growth = max(last_half) - last_half[0]
+        first_half, last_half = rss[:len(rss) // 2], rss[len(rss) // 2:]
+        growth = max(last_half) - max(first_half)
         heap_half = heap[len(heap) // 2:]
         heap_per_switch = (heap_half[-1] - heap_half[0]) / 1024 / (len(heap_half) - 1)
         report = ("soak: %d switches in %.0f s, %d frames; resident KiB after each switch: %s; "
                   "after the first: %d KiB, after switch %d: %d KiB, at the end: %d KiB, "
-                  "growth over the last %d switches %+d KiB; heap in use as each context was "
-                  "made (KiB): %s, growth over the last %d switches %+.2f KiB per switch" %
+                  "peak of the last %d switches over the peak before %+d KiB; heap in use as "
+                  "each context was made (KiB): %s, growth over the last %d switches %+.2f KiB "
+                  "per switch" %
                   (len(rss), time.monotonic() - started, frames, " ".join(map(str, rss)),
                    rss[0], len(rss) - len(last_half) + 1, last_half[0], rss[-1],
                    len(last_half), growth, " ".join(str(size // 1024) for size in heap),

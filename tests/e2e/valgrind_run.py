@@ -18,7 +18,7 @@ SECONDS_PER_FRAME = 5
 
 ACCESS_ERRORS = ("InvalidRead", "InvalidWrite", "InvalidFree", "MismatchedFree",
                  "InvalidJump", "Overlap", "UninitCondition", "UninitValue", "SyscallParam")
-OUR_FOLDERS = ("shell", "textures", "scene")
+OUR_FOLDERS = ("app", "platform", "textures", "scene")
 
 
 def in_our_folders(frame):

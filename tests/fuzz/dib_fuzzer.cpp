@@ -2,9 +2,7 @@
 // stops on a broken promise: a picture with no pixels, a record left behind after a refusal,
 // a pixel that depends on what the allocator happened to leave in memory, or a file that the
 // loader, reading it piece by piece, makes into something else than the same bytes in memory.
-#include "textures/dib_loader.h"
-
-#include "shell/platform.h"
+#include "textures/dib_file.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -34,7 +32,7 @@ DibStatus decodeWithFill(const std::uint8_t* data, std::size_t size, unsigned ch
     return decodeDib(data, size, image, nullptr);
 }
 
-// The input as a file in memory, opened by the loader through its /proc path.
+// The input as a file in memory, read by the loader (without its box) through its /proc path.
 DibImage* loadAsFile(const std::uint8_t* data, std::size_t size) {
     static const int fd = memfd_create("dib_fuzzer", MFD_CLOEXEC);
     static const std::string path = "/proc/self/fd/" + std::to_string(fd);
@@ -42,7 +40,9 @@ DibImage* loadAsFile(const std::uint8_t* data, std::size_t size) {
         (size > 0 && pwrite(fd, data, size, 0) != static_cast<ssize_t>(size))) {
         std::abort();
     }
-    return loadDibImage(path.c_str());
+    DibImage* image = nullptr;
+    readDibFile(path.c_str(), &image, nullptr);
+    return image;
 }
 
 bool samePicture(const DibImage* a, const DibImage* b) {
@@ -83,13 +83,4 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     freeDibImage(first);
     freeDibImage(second);
     return 0;
-}
-
-// The decoder shares its file with loadDibImage, whose message box the fuzzer never reaches.
-int MessageBoxA(HWND, const char*, const char*, UINT) {
-    return IDOK;
-}
-
-HWND GetFocus() {
-    return nullptr;
 }

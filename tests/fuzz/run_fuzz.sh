@@ -19,7 +19,8 @@ cxx=${CXX_FUZZ:-clang++-14}
 mkdir -p "$build/corpus" "$build/artifacts"
 "$cxx" -std=c++17 -g -O1 -Wall -Wextra \
     -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-    -I"$root" "$root/textures/dib_loader.cpp" "$root/tests/fuzz/dib_fuzzer.cpp" \
+    -I"$root" "$root/textures/dib_decode.cpp" "$root/textures/dib_file.cpp" \
+    "$root/platform/posix/posix_file.cpp" "$root/tests/fuzz/dib_fuzzer.cpp" \
     -o "$build/dib_fuzzer"
 
 # New inputs go to the first folder only; the seed folders are just read.

@@ -1,15 +1,17 @@
 // The cube-face overlay of envmap_faces, judged by its textures and by the pixels it leaves in
 // the back buffer; in envmap_64 and envmap_128, that the same corner shows the plain main view.
+#include "platform/gl.h"
 #include "scene/build_settings.h"
 #include "scene/face_overlay.h"
-#include "scene/renderer.h"
-#include "shell/app_window.h"
+#include "scene/init_renderer.h"
+#include "scene/render_scene.h"
+#include "scene/scene.h"
+#include "scene/update_cube_map.h"
 #include "tests/scene/support/gl_rig.h"
 #include "tests/scene/support/scene_model.h"
 #include "tests/scene/support/scene_view.h"
 #include "tests/scene/support/texture_probe.h"
 
-#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <cmath>

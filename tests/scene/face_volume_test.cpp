@@ -2,9 +2,12 @@
 // against the face layout of the cube-map standard, and whole passes with the saving against
 // the same passes drawing everything, texel for texel, with the other sphere placed just
 // inside and just outside each edge of each face.
+#include "platform/script/script.h"
 #include "scene/face_volume.h"
-#include "scene/renderer.h"
-#include "shell/platform_script.h"
+#include "scene/init_renderer.h"
+#include "scene/render_scene.h"
+#include "scene/skybox.h"
+#include "scene/update_cube_map.h"
 #include "tests/scene/support/gl_rig.h"
 #include "tests/scene/support/scene_model.h"
 #include "tests/scene/support/texture_probe.h"

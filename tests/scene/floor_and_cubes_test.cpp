@@ -1,9 +1,8 @@
 // The two rings of cubes: where the clock puts them and their colours. (The floor's image is
 // checked with the rest of the background in frame_test.cpp.)
-#include "scene/renderer.h"
+#include "platform/script/script.h"
+#include "scene/scene.h"
 #include "scene/tick_angles.h"
-#include "shell/app_window.h"
-#include "shell/platform_script.h"
 #include "tests/scene/support/gl_rig.h"
 #include "tests/scene/support/scene_view.h"
 #include "tests/scene/support/this_program.h"

@@ -1,15 +1,19 @@
 // One frame of the main view, read back from the back buffer: the background it shows, what it
 // leaves of the GL state, and which sphere's cube map it refreshes.
+#include "app/app_window.h"
+#include "platform/gl.h"
+#include "platform/script/script.h"
 #include "scene/build_settings.h"
-#include "scene/renderer.h"
-#include "shell/app_window.h"
-#include "shell/platform_script.h"
+#include "scene/floor_and_cubes.h"
+#include "scene/init_renderer.h"
+#include "scene/render_scene.h"
+#include "scene/scene.h"
+#include "scene/skybox.h"
+#include "scene/spheres.h"
 #include "tests/scene/support/gl_rig.h"
 #include "tests/scene/support/scene_view.h"
 #include "tests/scene/support/this_program.h"
 
-#include <GL/gl.h>
-#include <GL/glu.h>
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -8,15 +8,16 @@
 // To make the reference pictures anew (only with a renderer whose picture is known to be right;
 // they are made with the faces in the corner):
 //   ENVMAP_WRITE_REFERENCE_PICTURES=1 picture_regression_tests_<config>
+#include "platform/gl.h"
+#include "platform/script/script.h"
 #include "scene/build_settings.h"
-#include "scene/renderer.h"
-#include "shell/app_window.h"
-#include "shell/platform_script.h"
+#include "scene/render_scene.h"
+#include "scene/scene.h"
+#include "scene/update_cube_map.h"
 #include "tests/scene/support/gl_rig.h"
 #include "tools/picture_io/back_buffer.h"
 #include "tools/picture_io/png_file.h"
 
-#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>

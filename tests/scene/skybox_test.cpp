@@ -1,13 +1,12 @@
 // The skybox drawn on its own around an eye at its centre, and its missing images.
-#include "scene/renderer.h"
-#include "shell/app_window.h"
-#include "shell/platform_script.h"
+#include "platform/gl.h"
+#include "platform/script/script.h"
+#include "scene/scene.h"
+#include "scene/skybox.h"
 #include "tests/scene/support/gl_rig.h"
 #include "tests/scene/support/scene_view.h"
 #include "tests/scene/support/this_program.h"
 
-#include <GL/gl.h>
-#include <GL/glu.h>
 #include <gtest/gtest.h>
 
 #include <string>

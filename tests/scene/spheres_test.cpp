@@ -1,7 +1,6 @@
 // The two mirror spheres in the main view: where they stand, their tints, and what they reflect.
-#include "scene/renderer.h"
-#include "shell/app_window.h"
-#include "shell/platform_script.h"
+#include "platform/script/script.h"
+#include "scene/scene.h"
 #include "tests/scene/support/gl_rig.h"
 #include "tests/scene/support/scene_view.h"
 #include "tests/scene/support/this_program.h"

@@ -1,14 +1,14 @@
 // Renderer start-up in a real context: the capability test, the state the first frame finds,
 // the cube maps, and start-up again in a new context.
+#include "app/app_window.h"
+#include "platform/gl.h"
+#include "platform/script/script.h"
 #include "scene/build_settings.h"
 #include "scene/face_overlay.h"
-#include "scene/renderer.h"
-#include "shell/app_window.h"
-#include "shell/platform_script.h"
-#include "textures/scene_textures.h"
+#include "scene/init_renderer.h"
 #include "tests/scene/support/gl_rig.h"
+#include "textures/scene_textures.h"
 
-#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -2,16 +2,18 @@
 // shows and which way up, the other sphere in it, where in the back buffer the faces are drawn,
 // the alternation over frames, the mutual reflection, the state the main view finds, and a
 // window too small to hold a face.
+#include "platform/gl.h"
+#include "platform/script/script.h"
 #include "scene/build_settings.h"
-#include "scene/renderer.h"
-#include "shell/app_window.h"
-#include "shell/platform_script.h"
+#include "scene/init_renderer.h"
+#include "scene/render_scene.h"
+#include "scene/scene.h"
+#include "scene/update_cube_map.h"
 #include "tests/scene/support/gl_rig.h"
 #include "tests/scene/support/scene_model.h"
 #include "tests/scene/support/scene_view.h"
 #include "tests/scene/support/texture_probe.h"
 
-#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <string>

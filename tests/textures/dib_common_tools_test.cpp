@@ -2,7 +2,7 @@
 // whose rows run on to the padded row length, decode to the picture they were made from.
 #include "textures/dib_loader.h"
 
-#include "shell/platform_script.h"
+#include "platform/script/script.h"
 #include "tests/textures/dib_test_support.h"
 
 #include <gtest/gtest.h>

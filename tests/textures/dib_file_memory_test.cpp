@@ -3,7 +3,7 @@
 // before anything is allocated for it.
 #include "textures/dib_loader.h"
 
-#include "shell/platform_script.h"
+#include "platform/script/script.h"
 #include "tests/textures/dib_test_support.h"
 
 #include <gtest/gtest.h>
@@ -194,5 +194,48 @@ TEST_P(DibWindowTest, DecodesAsFromMemoryWithinThePictureAndASmallWindow) {
 
 INSTANTIATE_TEST_SUITE_P(Files, DibWindowTest, ::testing::ValuesIn(windowCases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Bytes that fail to read from a given offset on, as a file on a failing disk does.
+struct FailingBytes {
+    const Bytes* data;
+    std::uint64_t failFrom;
+};
+
+std::size_t readFailingBytes(void* context, std::uint64_t offset, unsigned char* buffer,
+                             std::size_t length, bool* failed) {
+    const auto& bytes = *static_cast<const FailingBytes*>(context);
+    std::size_t got = 0;
+    for (; got < length && offset + got < bytes.data->size(); ++got) {
+        if (offset + got >= bytes.failFrom) {
+            *failed = true;
+            break;
+        }
+        buffer[got] = (*bytes.data)[offset + got];
+    }
+    return got;
+}
+
+// A read that fails anywhere, in the headers or in any window of the pixel data, up to the
+// very last byte, ends the decode as unreadable (the loader's open-failure text) with nothing
+// left allocated.
+TEST(DibReaderTest, AReadFailureAnywhereEndsAsUnreadable) {
+    const Bytes file = makeBmp(uncompressed(400, 100, 24)); // pixel data of two windows
+    const std::uint64_t failures[] = {0, 20, 54, 54 + 1000, 54 + 70000, file.size() - 1};
+    for (const std::uint64_t failFrom : failures) {
+        SCOPED_TRACE(failFrom);
+        FailingBytes bytes{&file, failFrom};
+        const DibReader reader{file.size(), readFailingBytes, &bytes};
+        DibImage* image = reinterpret_cast<DibImage*>(&bytes); // must be reset
+        EXPECT_EQ(decodeDibFrom(reader, &image, nullptr), DibStatus::unreadable);
+        EXPECT_EQ(image, nullptr);
+    }
+    FailingBytes whole{&file, file.size()};
+    DibImage* image = nullptr;
+    EXPECT_EQ(decodeDibFrom(DibReader{file.size(), readFailingBytes, &whole}, &image, nullptr),
+              DibStatus::ok);
+    freeDibImage(image);
+    EXPECT_EQ(dibFailureText(DibStatus::unreadable, "data/x.bmp"),
+              "Failed to open DIB file data/x.bmp.\n");
+}
 
 } // namespace

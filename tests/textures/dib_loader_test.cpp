@@ -2,8 +2,8 @@
 // and the ways a file can be broken.
 #include "textures/dib_loader.h"
 
-#include "shell/platform.h"
-#include "shell/platform_script.h"
+#include "platform/platform.h"
+#include "platform/script/script.h"
 #include "tests/textures/dib_test_support.h"
 
 #include <gtest/gtest.h>

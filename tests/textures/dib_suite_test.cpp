@@ -2,7 +2,7 @@
 // decode to their reference pictures, the rest decode correctly or are refused with one box.
 #include "textures/dib_loader.h"
 
-#include "shell/platform_script.h"
+#include "platform/script/script.h"
 #include "tests/textures/dib_test_support.h"
 
 #include <gtest/gtest.h>

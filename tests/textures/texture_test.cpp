@@ -1,14 +1,13 @@
 // The Texture object and the scene textures in a real context: what a texture holds after
 // create, loadBMP and release, and that the scene textures come back after a context switch
 // without touching the new context's other textures.
-#include "scene/renderer.h"
-#include "shell/app_window.h"
-#include "shell/platform_script.h"
+#include "platform/gl.h"
+#include "platform/script/script.h"
+#include "scene/init_renderer.h"
 #include "tests/scene/support/gl_rig.h"
 #include "textures/scene_textures.h"
 #include "textures/texture.h"
 
-#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>

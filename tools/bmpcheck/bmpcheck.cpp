@@ -1,11 +1,11 @@
 // bmpcheck FILE...            one line per file: "FILE: WIDTHxHEIGHT" or "FILE: rejected: TEXT"
 // bmpcheck --ppm OUT.ppm FILE also writes the decoded picture as a binary PPM, top row first
 // Exit status: 0 when every file was accepted, 1 otherwise, 2 on a usage error.
-#include "textures/dib_loader.h"
-#include "tools/bmpcheck/stderr_boxes.h"
+#include "textures/dib_file.h"
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -33,13 +33,19 @@ bool writePpm(const char* path, const DibImage& image) {
     return std::fclose(out) == 0 && written;
 }
 
-// Prints the file's line; true when the loader accepted it (and the PPM, if any, was written).
+// Prints the file's line, and on standard error what the demo's loader would show in its box
+// (caption "Error"); true when the loader accepted it (and the PPM, if any, was written).
 bool checkFile(const char* path, const char* ppmPath) {
-    clearLastBoxText();
     DibDetails details{};
-    DibImage* image = loadDibImageWithDetails(path, &details);
-    if (image == nullptr) {
-        std::printf("%s: rejected: %s\n", path, lastBoxText().c_str());
+    DibImage* image = nullptr;
+    const DibStatus status = readDibFile(path, &image, &details);
+    if (status != DibStatus::ok) {
+        std::string text = dibFailureText(status, path);
+        while (!text.empty() && text.back() == '\n') {
+            text.pop_back();
+        }
+        std::fprintf(stderr, "Error: %s\n", text.c_str());
+        std::printf("%s: rejected: %s\n", path, text.c_str());
         return false;
     }
     std::printf("%s: %dx%d", path, image->width, image->height);

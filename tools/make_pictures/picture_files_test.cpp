@@ -4,9 +4,8 @@
 // corners in drawing order, and the texture coordinates (0,0), (1,0), (1,1), (0,1) given to
 // them. Two faces that share an edge of the box must show the same colours along it, which a
 // face stored mirrored, turned or upside down would break.
-#include "tools/make_pictures/loader_boxes.h"
 
-#include "textures/dib_loader.h"
+#include "textures/dib_file.h"
 
 #include <gtest/gtest.h>
 
@@ -77,9 +76,13 @@ struct Picture {
     }
 };
 
+// The picture as the demo's loader reads it; the loader's failure text, if any, fails the test.
 Picture loadPicture(const char* name) {
     Picture picture;
-    DibImage* image = loadDibImage(picturePath(name).c_str());
+    DibImage* image = nullptr;
+    const std::string path = picturePath(name);
+    const DibStatus status = readDibFile(path.c_str(), &image, nullptr);
+    EXPECT_EQ(status, DibStatus::ok) << dibFailureText(status, path.c_str());
     if (!image)
         return picture;
     picture.width = image->width;
@@ -126,7 +129,6 @@ TEST_P(PictureFiles, AreBottomUp24BitPowerOfTwoBitmapsTheLoaderAccepts) {
     EXPECT_EQ(size, long(54 + width * height * 3));
 
     Picture picture = loadPicture(GetParam());
-    EXPECT_TRUE(takeLoaderBoxTexts().empty());
     EXPECT_EQ(picture.width, int(width));
     EXPECT_EQ(picture.height, int(height));
 }
@@ -138,7 +140,6 @@ class SkyboxPictures : public testing::Test {
     static void SetUpTestSuite() {
         for (int face = 0; face < 6; ++face)
             s_faces[face] = loadPicture(kSkyboxFiles[face]);
-        takeLoaderBoxTexts();
     }
 
     void SetUp() override {

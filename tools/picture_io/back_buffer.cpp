@@ -1,7 +1,7 @@
 // Reading the back buffer with glReadPixels.
 #include "tools/picture_io/back_buffer.h"
 
-#include <GL/gl.h>
+#include "platform/gl.h"
 
 namespace picture_io {
 

@@ -1,11 +1,11 @@
 #include "tests/scene/support/gl_rig.h"
 
-#include "shell/app_window.h"
-#include "shell/platform_script.h"
+#include "app/app_window.h"
+#include "platform/gl.h"
+#include "platform/script/script.h"
+#include "scene/scene.h"
 #include "tools/picture_io/back_buffer.h"
 #include "tools/picture_io/bmp_file.h"
-
-#include <GL/gl.h>
 
 #include <cstdlib>
 #include <filesystem>

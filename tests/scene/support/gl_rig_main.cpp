@@ -1,6 +1,6 @@
 // main() of every scene test binary: the tests run in a fresh folder of their own, where they
 // write the data/ images that start-up reads.
-#include "shell/leak_check.h"
+#include "platform/leak_check.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,7 @@
 #include "tests/scene/support/texture_probe.h"
 
-#include "scene/renderer.h"
-
-#include <GL/gl.h>
+#include "platform/gl.h"
+#include "scene/init_renderer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,7 @@
 // The bitmap writer, read back by the demo's own loader.
-#include "tools/make_pictures/loader_boxes.h"
 #include "tools/picture_io/bmp_file.h"
 
-#include "textures/dib_loader.h"
+#include "textures/dib_file.h"
 
 #include <gtest/gtest.h>
 
@@ -45,9 +44,9 @@ TEST(BmpFile, LoaderReadsBackEveryTexelInPlace) {
     const RgbPicture image = threeByTwo();
     ASSERT_TRUE(writeBmp(path, image));
 
-    DibImage* loaded = loadDibImage(path.c_str());
-    EXPECT_TRUE(takeLoaderBoxTexts().empty());
-    ASSERT_NE(loaded, nullptr);
+    DibImage* loaded = nullptr;
+    const DibStatus status = readDibFile(path.c_str(), &loaded, nullptr);
+    ASSERT_EQ(status, DibStatus::ok) << dibFailureText(status, path.c_str());
     EXPECT_EQ(loaded->width, 3);
     EXPECT_EQ(loaded->height, 2);
     std::vector<unsigned char> pixels(loaded->pixels, loaded->pixels + 3 * 2 * 3);

@@ -1,0 +1,121 @@
+// The display on SDL2: the video subsystem, started on first use, the display modes and the
+// cursor. A display mode accepted by ChangeDisplaySettingsA takes effect when the next
+// full-screen (WS_POPUP) window appears, and the desktop mode comes back on the restore call or
+// when SDL shuts down at process exit.
+#include "platform/platform.h"
+#include "platform/sdl/sdl_internal.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool g_videoReady = false;
+bool g_fullscreenModeSet = false;
+SDL_DisplayMode g_fullscreenMode;
+int g_cursorCount = 0;
+
+// Without a display SDL falls back on a driver that draws nowhere, and the demo would run on
+// unseen, with no key to end it; it counts as no video at all unless the user asked for it.
+bool showsWindows() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool nowhere = driver == nullptr || std::strcmp(driver, "offscreen") == 0 ||
+                         std::strcmp(driver, "dummy") == 0;
+    return !nowhere || std::getenv("SDL_VIDEODRIVER") != nullptr;
+}
+
+bool offersMode(int width, int height, int bits, SDL_DisplayMode* found) {
+    const int count = SDL_GetNumDisplayModes(0);
+    for (int i = 0; i < count; ++i) {
+        SDL_DisplayMode mode;
+        if (SDL_GetDisplayMode(0, i, &mode) != 0) {
+            continue;
+        }
+        // X11 reports 32-bit pixels with 24 bits of depth; those are 32-bit colour here.
+        const int modeBits =
+            SDL_BYTESPERPIXEL(mode.format) == 4 ? 32 : SDL_BITSPERPIXEL(mode.format);
+        if (mode.w == width && mode.h == height && modeBits == bits) {
+            *found = mode;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+namespace sdl {
+
+bool ensureVideo() {
+    if (g_videoReady) {
+        return true;
+    }
+    // Before SDL first opens the display with GL, where llvmpipe reads it.
+    chooseRenderThreads();
+    // A full-screen window that loses the focus stays up, as the demo expects.
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // Closing the window is the window's own WM_CLOSE; SDL's quit event then only stands for an
+    // interrupt or termination signal.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        return false;
+    }
+    if (!showsWindows()) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    // SDL_Quit gives the desktop its mode back if the process ends in full screen.
+    std::atexit(SDL_Quit);
+    sdl::catchHangUp();
+    g_videoReady = true;
+    return true;
+}
+
+bool videoReady() {
+    return g_videoReady;
+}
+
+const SDL_DisplayMode* fullscreenMode() {
+    return g_fullscreenModeSet ? &g_fullscreenMode : nullptr;
+}
+
+} // namespace sdl
+
+LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) {
+    if (mode == nullptr) {
+        g_fullscreenModeSet = false;
+        for (PlatformWindow* live : sdl::g_windows) {
+            if (live->fullscreen) {
+                SDL_SetWindowFullscreen(live->sdl, 0);
+                live->fullscreen = false;
+            }
+        }
+        return DISP_CHANGE_SUCCESSFUL;
+    }
+    const DWORD needed = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
+    if ((flags & CDS_FULLSCREEN) == 0 || (mode->dmFields & needed) != needed ||
+        mode->dmSize != sizeof(DEVMODEA)) {
+        return DISP_CHANGE_BADMODE;
+    }
+    if (!sdl::ensureVideo()) {
+        return DISP_CHANGE_FAILED;
+    }
+    SDL_DisplayMode found;
+    if (!offersMode(static_cast<int>(mode->dmPelsWidth), static_cast<int>(mode->dmPelsHeight),
+                    static_cast<int>(mode->dmBitsPerPel), &found)) {
+        return DISP_CHANGE_BADMODE;
+    }
+    g_fullscreenMode = found;
+    g_fullscreenModeSet = true;
+    return DISP_CHANGE_SUCCESSFUL;
+}
+
+int ShowCursor(BOOL show) {
+    g_cursorCount += show ? 1 : -1;
+    if (g_videoReady) {
+        SDL_ShowCursor(g_cursorCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
+    }
+    return g_cursorCount;
+}

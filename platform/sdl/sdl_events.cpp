@@ -1,0 +1,207 @@
+// The message queue on SDL2: SDL's events become the window's messages, in a fixed ring that
+// PeekMessageA reads without waiting and WaitMessage waits on; the signals that end the program
+// become a close request.
+#include "platform/platform.h"
+#include "platform/sdl/sdl_internal.h"
+
+#include <SDL2/SDL.h>
+
+#include <csignal>
+
+namespace {
+
+// The thread's message queue: a fixed ring, so polling never allocates.
+constexpr int kQueueSize = 256;
+MSG g_queue[kQueueSize];
+int g_queueHead = 0;
+int g_queueCount = 0;
+bool g_quitPosted = false;
+int g_quitCode = 0;
+
+// Set by the hang-up handler and nothing else; the next look at the queue acts on it. SDL's
+// own wait for events does not come back for a signal SDL does not know, so a wait for messages
+// must look at this flag between bounded waits.
+volatile std::sig_atomic_t g_hangUpPending = 0;
+
+void noteHangUp(int) {
+    g_hangUpPending = 1;
+}
+
+void translateWindowEvent(const SDL_WindowEvent& event) {
+    const HWND window = sdl::windowForSdlId(event.windowID);
+    if (window == nullptr) {
+        return;
+    }
+    switch (event.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+        sdl::postMessage(window, WM_CLOSE, 0, 0);
+        break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        sdl::postMessage(
+            window, WM_SIZE, 0,
+            MAKELPARAM(static_cast<WORD>(event.data1), static_cast<WORD>(event.data2)));
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        sdl::postMessage(window, WM_SIZE, 0, 0);
+        sdl::postMessage(window, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 1), 0);
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        sdl::postMessage(window, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 0), 0);
+        sdl::postMessage(window, WM_SIZE, 0, sdl::clientSizeParam(window));
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        sdl::postMessage(window, WM_ACTIVATE, sdl::activateParam(WA_ACTIVE, window), 0);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        sdl::postMessage(window, WM_ACTIVATE, sdl::activateParam(WA_INACTIVE, window), 0);
+        break;
+    default:
+        break;
+    }
+}
+
+// Interrupted, terminated or hung up: end as if the user had closed the window, so that the
+// teardown runs and a full-screen display gets its desktop mode back.
+void closeOnSignal() {
+    if (sdl::g_windows.empty()) {
+        PostQuitMessage(0);
+    } else {
+        sdl::postMessage(sdl::g_windows.back(), WM_CLOSE, 0, 0);
+    }
+}
+
+void pumpEvents() {
+    if (!sdl::videoReady()) {
+        return;
+    }
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
+            sdl::translateKey(event.key);
+        } else if (event.type == SDL_WINDOWEVENT) {
+            translateWindowEvent(event.window);
+        } else if (event.type == SDL_QUIT) {
+            closeOnSignal(); // SIGINT or SIGTERM, turned into an event by SDL
+        }
+    }
+    if (g_hangUpPending != 0) {
+        g_hangUpPending = 0;
+        closeOnSignal();
+    }
+}
+
+// WaitMessage sleeps in short slices and pumps the events between them. SDL's own blocking
+// wait is not used: while it blocks, every event it takes in makes it send a wake-up message
+// to a window over a second connection to the X server, and when the program destroys that
+// window at once (a restore followed by Escape, a close request, F8), the wake-up can reach
+// the server after the window is gone; the X error that follows ends the process (SDL 2.26).
+// A slice is short enough that nobody notices the delay and long enough to cost next to
+// nothing; it also hears a signal that SDL turned into its quit event at the latest one slice
+// after it came.
+constexpr Uint32 kWaitSliceMs = 10;
+
+bool messageWaiting() {
+    for (int i = 0; i < g_queueCount; ++i) {
+        if (g_queue[(g_queueHead + i) % kQueueSize].hwnd != nullptr) {
+            return true;
+        }
+    }
+    return g_quitPosted;
+}
+
+} // namespace
+
+namespace sdl {
+
+// Closing the terminal the demo was started from sends SIGHUP, whose default ends the process
+// at once: no teardown, and a full-screen display would keep its mode. SDL catches SIGINT and
+// SIGTERM only; SIGHUP gets the same treatment here. A hang-up that is already ignored (nohup)
+// stays ignored, as SDL leaves its own signals alone when they are not at their default.
+void catchHangUp() {
+    struct sigaction current {};
+    if (sigaction(SIGHUP, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) {
+        return;
+    }
+    struct sigaction action {};
+    action.sa_handler = noteHangUp;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGHUP, &action, nullptr);
+}
+
+void postMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (g_queueCount == kQueueSize) {
+        return; // nobody is reading: drop input rather than grow
+    }
+    g_queue[(g_queueHead + g_queueCount) % kQueueSize] = MSG{window, message, wParam, lParam};
+    ++g_queueCount;
+}
+
+void dropMessagesOf(HWND window) {
+    for (int i = 0; i < g_queueCount; ++i) {
+        MSG& queued = g_queue[(g_queueHead + i) % kQueueSize];
+        if (queued.hwnd == window) {
+            queued.hwnd = nullptr;
+        }
+    }
+}
+
+} // namespace sdl
+
+BOOL PeekMessageA(MSG* message, HWND, UINT, UINT, UINT removeFlags) {
+    pumpEvents();
+    while (g_queueCount > 0) {
+        const MSG next = g_queue[g_queueHead];
+        // A message of a window that is gone goes, even from a look that removes nothing.
+        if (next.hwnd == nullptr || (removeFlags & PM_REMOVE)) {
+            g_queueHead = (g_queueHead + 1) % kQueueSize;
+            --g_queueCount;
+        }
+        if (next.hwnd == nullptr) {
+            continue;
+        }
+        *message = next;
+        return TRUE;
+    }
+    if (g_quitPosted) {
+        *message = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(g_quitCode), 0};
+        if (removeFlags & PM_REMOVE) {
+            g_quitPosted = false;
+        }
+        return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL WaitMessage() {
+    if (!sdl::videoReady()) {
+        return FALSE; // no window, so nothing could ever arrive
+    }
+    pumpEvents();
+    while (!messageWaiting()) {
+        SDL_Delay(kWaitSliceMs);
+        pumpEvents();
+    }
+    return TRUE;
+}
+
+BOOL TranslateMessage(const MSG*) {
+    return FALSE;
+}
+
+LRESULT DispatchMessageA(const MSG* message) {
+    if (message == nullptr || !sdl::isLiveWindow(message->hwnd)) {
+        return 0;
+    }
+    return message->hwnd->proc(message->hwnd, message->message, message->wParam, message->lParam);
+}
+
+void PostQuitMessage(int exitCode) {
+    g_quitPosted = true;
+    g_quitCode = exitCode;
+}
+
+LRESULT DefWindowProcA(HWND, UINT, WPARAM, LPARAM) {
+    return 0;
+}

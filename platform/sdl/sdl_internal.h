@@ -1,0 +1,66 @@
+// Shared between the SDL backend's files only: the structures behind the window and device
+// context handles, the live windows, and what one concern of the backend asks of another.
+#pragma once
+
+#include "platform/platform.h"
+
+#include <SDL2/SDL.h>
+
+#include <vector>
+
+struct PlatformDeviceContext {
+    PlatformWindow* window;
+    int pixelFormat; // 0 until SetPixelFormat
+};
+struct PlatformWindow {
+    SDL_Window* sdl;
+    Uint32 sdlId;
+    WNDPROC proc;
+    bool fullscreen;
+    bool glVisual;            // made with an OpenGL visual for the program's attributes
+    PlatformDeviceContext dc; // CS_OWNDC: one private device context for the window's life
+};
+
+// The SDL window behind a live window handle, or null; the message boxes and the tests use it.
+SDL_Window* sdlWindowOf(HWND window);
+
+namespace sdl {
+
+// Windows (sdl_window.cpp). The live windows, newest last.
+extern std::vector<PlatformWindow*> g_windows;
+bool isLiveWindow(HWND window);
+HWND windowForSdlId(Uint32 id);
+// WM_SIZE's lParam for the window's client size now, WM_ACTIVATE's wParam for `state`.
+LPARAM clientSizeParam(HWND window);
+WPARAM activateParam(WORD state, HWND window);
+
+// The display (sdl_display.cpp). SDL's video, started on first use: false where nothing can be
+// shown. videoReady says whether it has been started.
+bool ensureVideo();
+bool videoReady();
+// The mode that ChangeDisplaySettingsA accepted for the next full-screen window, or null.
+const SDL_DisplayMode* fullscreenMode();
+
+// llvmpipe's render threads (sdl_render_threads.cpp): the number for a machine of `cores`
+// usable cores, and LP_NUM_THREADS set to it for the cores this process may use unless the
+// user has set it; called as the video starts, before SDL first opens the display with GL.
+int renderThreadsFor(int cores);
+void chooseRenderThreads();
+
+// The message queue (sdl_events.cpp).
+void postMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Messages still queued for a window that is being destroyed die with it.
+void dropMessagesOf(HWND window);
+// From the start of the video on, a hang-up closes the window as SIGINT and SIGTERM do.
+void catchHangUp();
+
+// The keyboard (sdl_keys.cpp): a key event as the window's WM_KEYDOWN or WM_KEYUP.
+void translateKey(const SDL_KeyboardEvent& key);
+
+// Device and rendering contexts (sdl_context.cpp).
+// The GL attributes of the program's pixel format, set before every window is made.
+void setGlAttributes();
+// The window is going: if its context is current, no context is current any more.
+void releaseCurrentOf(HWND window);
+
+} // namespace sdl

@@ -1,0 +1,60 @@
+// The number of render threads of Mesa's software rasteriser, llvmpipe, where the user has not
+// chosen it.
+//
+// llvmpipe starts one render thread per core it may run on. Every copy out of the back buffer
+// (six or more a frame in the cube-map pass) makes all of them finish their share and meet, so
+// on a machine of many cores the pass spends more time in those meetings than in drawing, and
+// fewer threads make the whole frame faster (bench/README.md has the figures behind the rule).
+// The number is read from LP_NUM_THREADS, by llvmpipe alone: no other Mesa driver and no
+// vendor's driver looks at it, so setting it changes nothing elsewhere. llvmpipe reads it once,
+// when the GL library first opens the display, which SDL does while it makes the first window
+// with an OpenGL visual, before any context exists; so it is set before video starts. A value
+// the user has set, whatever it is, stays as it is.
+#include "platform/sdl/sdl_internal.h"
+
+#include <sched.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// Cores this process may run on, as llvmpipe counts them (taskset narrows them).
+int usableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        return CPU_COUNT(&set);
+    }
+    const long online = sysconf(_SC_NPROCESSORS_ONLN);
+    return online > 0 ? static_cast<int>(online) : 1;
+}
+
+} // namespace
+
+namespace sdl {
+
+// One thread per core up to four. Measured with envmap_bench (bench/README.md): on 2 and 4
+// cores one per core draws fastest; on 8, four draw as fast as six or eight; on 15, six or
+// eight draw up to a tenth faster on a quiet machine and no faster on a busy one, while every
+// thread beyond four adds to each wait of the update pass, which then costs more than the
+// main view gains.
+int renderThreadsFor(int cores) {
+    constexpr int kMostThreads = 4;
+    if (cores < 1) {
+        return 1;
+    }
+    return cores < kMostThreads ? cores : kMostThreads;
+}
+
+void chooseRenderThreads() {
+    if (std::getenv("LP_NUM_THREADS") != nullptr) {
+        return;
+    }
+    char count[16];
+    std::snprintf(count, sizeof count, "%d", renderThreadsFor(usableCores()));
+    setenv("LP_NUM_THREADS", count, 0);
+}
+
+} // namespace sdl

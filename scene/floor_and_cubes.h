@@ -1,0 +1,14 @@
+// Inside the floor and the two rings of cubes (scene/floor_and_cubes.cpp).
+#pragma once
+
+#include <cstdint>
+
+// The marble floor, then the six tumbling, colour-cycling cubes around each sphere.
+void drawFloorAndCubes();
+struct FaceVolume;
+// The same in a face view of the update pass, without the floor and the cubes that `volume`
+// shows the face cannot see (all of them when it is null).
+void drawFloorAndCubesInFace(const FaceVolume* volume);
+// The cube's geometry as a display list of the current context, made by setupScene.
+void buildCubeList();
+extern std::uint32_t g_cubeList;

@@ -1,0 +1,21 @@
+// Inside the renderer's start-up (scene/init_renderer.cpp): what initRenderer runs, and the cube
+// maps it makes, which the frame, the update pass and the spheres share.
+#pragma once
+
+#include <cstdint>
+
+// Everything of start-up after initRenderer's first GL state: the capability test, the cube
+// maps, the pictures, the fixed state, GLUT and the display lists (and the overlay's textures).
+void setupScene();
+std::uint32_t createCubeMap();
+// The GL names of the two cube maps, entry 0 for sphere 0, always selected by sphere index.
+extern std::uint32_t g_cubeMaps[2];
+// The six cube-map face targets, +X, -X, +Y, -Y, +Z, -Z: the position here is the face index.
+extern const std::uint32_t kCubeFaceTargets[6];
+// The capability test: does the extension string offer cube mapping or reflection-vector
+// texture coordinates? A plain substring search, so a longer name that contains one counts.
+// Declared here for the tests.
+bool hasCubeMapping(const char* extensions);
+// Where setupScene reads the extension string from: the driver's unless a test puts in its own.
+// There for the tests only.
+extern const char* (*g_readExtensions)();

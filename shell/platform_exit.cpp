@@ -1,8 +1,0 @@
-// Process exit through the C run-time, so the static objects are destroyed first.
-#include "shell/platform.h"
-
-#include <cstdlib>
-
-void platformExit(int exitCode) {
-    std::exit(exitCode);
-}

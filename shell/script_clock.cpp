@@ -1,6 +1,0 @@
-// The scripted twin's clock: a value the test sets, advanced by a fixed step per reading.
-#include "shell/script_internal.h"
-
-DWORD GetTickCount() {
-    return script::readTick();
-}

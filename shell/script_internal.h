@@ -1,9 +1,0 @@
-// Shared between the scripted twin's files only.
-#pragma once
-
-#include "shell/platform_script.h"
-
-namespace script {
-void recordBox(const Box& box);
-DWORD readTick();
-} // namespace script

@@ -1,0 +1,229 @@
+"""The Windows build of one program under Wine, on Xvfb: what it shows, the ways a user ends it,
+the German question, the loader's boxes, and the same picture as the Linux build.
+
+All cases share one X server and one Wine prefix (wine_support.World): a fresh prefix takes
+many seconds to boot."""
+
+import os
+import unittest
+
+import e2e_support as e
+import scene_checks
+import test_pictures
+import test_question
+import wine_support as w
+
+IDYES, IDNO, IDOK = 6, 7, 1
+
+# Moments (tick counts, in milliseconds) at which both builds draw with their clocks frozen:
+# the spheres at different places of their circle, the cubes at different turns.
+FROZEN_MOMENTS = (1234567, 98765432, 2000000017)
+# Frames drawn at a frozen moment before the picture is taken: each frame renews one sphere's
+# cube map, so after these the mirrors in mirrors are deeper than a pixel and the picture
+# stands still.
+SETTLING_FRAMES = 60
+# The two builds draw with the same rasteriser (Mesa's, through Wine's opengl32 on Windows),
+# the same freeglut 3.4.0 solids and the same pictures, but compute the animation with
+# different maths libraries (MinGW-w64's and msvcrt's against glibc), whose sines may differ
+# in the last bit and so move an edge by a pixel. Measured: the pictures are equal, pixel for
+# pixel. Allowed: a few edges' worth of pixels, and no shift of colour.
+MAX_SHARE_DIFFERENT = 0.002  # of the pixels, by more than SAME_LEVELS in a channel
+SAME_LEVELS = 8
+MAX_MEAN_DIFFERENCE = 0.5  # levels of 255, over all channels of all pixels
+
+_world = None
+_world_skipped = None
+
+
+def world():
+    """The script's world, started by the first case that needs it."""
+    global _world, _world_skipped
+    if _world_skipped:
+        raise e.SkipRun(_world_skipped)
+    if _world is None:
+        try:
+            _world = w.World().__enter__()
+        except e.SkipRun as skip:
+            _world_skipped = str(skip)
+            raise
+    return _world
+
+
+def tearDownModule():
+    if _world is not None:
+        _world.__exit__(None, None, None)
+
+
+def has_overlay():
+    return os.path.splitext(os.path.basename(e.options.program))[0] == "envmap_faces"
+
+
+def other_windows(server, demo):
+    """Viewable top-level windows besides the demo's that have a name: Wine's own helper
+    windows are unnamed 1x1 squares."""
+    return [x for x in e.top_level_windows(server) if x.id != demo.id and x.name]
+
+
+def icon_32(server, window):
+    """The 32x32 picture among a window's icons (_NET_WM_ICON), as ARGB numbers."""
+    text = server.run(["xprop", "-notype", "-id", window.id, "-f", "_NET_WM_ICON", "32c",
+                       "_NET_WM_ICON"]).stdout.decode()
+    numbers = [int(n) for n in text.split("=", 1)[1].replace(",", " ").split()]
+    at = 0
+    while at + 2 <= len(numbers):
+        width, height = numbers[at], numbers[at + 1]
+        if (width, height) == (32, 32):
+            return numbers[at + 2:at + 2 + width * height]
+        at += 2 + width * height
+    raise AssertionError("no 32x32 icon on window %s: %s" % (window.id, text[:200]))
+
+
+def compare(linux, windows):
+    """Share of pixels differing by more than SAME_LEVELS, and the mean difference."""
+    a, b = linux.pixels, windows.pixels
+    total = different = 0
+    for i in range(0, len(a), 3):
+        worst = max(abs(a[i] - b[i]), abs(a[i + 1] - b[i + 1]), abs(a[i + 2] - b[i + 2]))
+        total += abs(a[i] - b[i]) + abs(a[i + 1] - b[i + 1]) + abs(a[i + 2] - b[i + 2])
+        if worst > SAME_LEVELS:
+            different += 1
+    pixels = len(a) // 3
+    return different / pixels, total / (3 * pixels)
+
+
+class WindowsTest(unittest.TestCase):
+    def test_one_window_that_draws_the_scene_and_escape_ends_it(self):
+        with world().case() as case:
+            server = case.server
+            program, window = case.start_drawing()
+            program.check_watched()
+            self.assertIn(e.TITLE, window.name)
+            self.assertEqual((window.width, window.height), (800, 600))
+            self.assertEqual(other_windows(server, window), [],
+                             "the program shows more than its one window")
+            scene_checks.check_scene(self, server, program, window, has_overlay())
+            self.assertEqual(program.watch.update().boxes, [])
+            with e.key_held(server, "Escape", window):
+                self.assertEqual(program.wait_exit(), 0)
+
+    def test_closing_the_window_ends_with_0(self):
+        with world().case() as case:
+            program, window = case.start_drawing()
+            e.request_close(case.server, window)
+            self.assertEqual(program.wait_exit(), 0)
+            self.assertEqual(program.watch.update().boxes, [])
+
+    def test_f8_asks_in_german_yes_goes_on_in_a_640x480_window_and_no_ends_with_0(self):
+        with world().case() as case:
+            server = case.server
+            program, window = case.start_drawing()
+            box = test_question.ask_for_full_screen(server, program, window, 1)
+            # The text as Wine's message box got it, after the conversion from the program's
+            # code page: the "ü" of "unterstützt" is one character, not two.
+            self.assertEqual(program.shown_texts(), [test_question.QUESTION])
+            self.assertEqual(box.name, test_question.CAPTION)
+            self.assertEqual(program.watch.update().boxes,
+                             [(test_question.CAPTION, test_question.QUESTION)])
+            self.assertEqual(e.demo_windows(server), [], "the old window is still shown")
+            e.answer_box(server, box, "Return", program)
+            new_window = e.wait_for_demo_window(server, program, other_than=window)
+            self.assertEqual((new_window.width, new_window.height), (640, 480))
+            # The outer corner at the screen's corner, as for the first window: the client
+            # area sits inside the frame Wine draws around it.
+            self.assertEqual((new_window.x, new_window.y), (window.x, window.y))
+            scene_checks.check_textured(self, server, program, new_window)
+
+            box = test_question.ask_for_full_screen(server, program, new_window, 2)
+            w.answer_no(server, box, program)
+            self.assertEqual(program.wait_exit(), 0)
+            self.assertEqual(program.shown_texts(), [test_question.QUESTION] * 2)
+            self.assertEqual(program.watch.update().answers, [IDYES, IDNO])
+
+    def test_without_data_folder_seven_boxes_in_load_order_then_white_surfaces(self):
+        with world().case(data=None) as case:
+            server = case.server
+            program = case.start()
+            window, boxes = test_pictures.answer_boxes(self, server, program, 7)
+            expected = [test_pictures.open_failure(name) for name in e.LOAD_ORDER]
+            self.assertEqual(boxes, [(test_pictures.CAPTION, text) for text in expected])
+            self.assertEqual(program.shown_texts(), expected)
+            series = scene_checks.check_drawing(self, server, program, window, shots=3)
+            for shot in series:
+                self.assertGreater(shot.fraction(e.near(e.WHITE, 2), 0, 0, shot.width, 48),
+                                   0.7, "the skybox is not white without its pictures")
+                self.assertGreater(shot.fraction(e.near(e.WHITE, 2), 0, shot.height - 30,
+                                                 shot.width, shot.height),
+                                   0.6, "the floor is not white without its picture")
+            scene_checks.check_spheres_seen(self, server, window, series)
+            with e.key_held(server, "Escape", window):
+                self.assertEqual(program.wait_exit(), 0)
+
+    def test_a_corrupt_picture_gives_its_box_and_the_demo_goes_on(self):
+        cases = [
+            ("an info header of 108 bytes", test_pictures.with_info_header_size(108),
+             "Unknown DIB file format."),
+            ("pixel rows cut off", test_pictures.truncated, "Image file conversion error."),
+            ("an empty file", lambda data: b"", test_pictures.open_failure("skybox2.bmp")),
+        ]
+        for what, corrupt, text in cases:
+            with self.subTest(what), world().case() as case:
+                path = os.path.join(case.folder, "data", "skybox2.bmp")
+                with open(path, "rb") as original:
+                    data = original.read()
+                with open(path, "wb") as broken:
+                    broken.write(corrupt(data))
+                server = case.server
+                program = case.start()
+                window, boxes = test_pictures.answer_boxes(self, server, program, 1)
+                self.assertEqual(boxes, [(test_pictures.CAPTION, text)])
+                series = scene_checks.check_drawing(self, server, program, window, shots=3)
+                self.assertGreater(
+                    scene_checks.mean(map(scene_checks.top_band(e.CEILING), series)), 0.7)
+                self.assertGreater(
+                    scene_checks.mean(map(scene_checks.bottom_band(e.FLOOR), series)), 0.6)
+                with e.key_held(server, "Escape", window):
+                    self.assertEqual(program.wait_exit(), 0)
+
+    def test_a_window_that_cannot_be_made_gives_its_box_and_ends_with_0(self):
+        with world().case() as case:
+            server = case.server
+            program = case.start(fail_window=True)
+            box = e.wait_for_box(server, "Kavrion: Error", program, 1)
+            self.assertEqual(program.shown_texts(), ["Fenster konnte nicht erzeugt werden"])
+            self.assertEqual(e.demo_windows(server), [])
+            e.answer_box(server, box, "Return", program)
+            self.assertEqual(program.wait_exit(), 0)
+            watch = program.watch.update()
+            self.assertEqual(watch.boxes,
+                             [("Kavrion: Error", "Fenster konnte nicht erzeugt werden")])
+            self.assertEqual(watch.answers, [IDOK])
+            self.assertEqual(watch.frames, 0)
+
+    def test_the_same_picture_and_icon_as_the_linux_build(self):
+        for ticks in FROZEN_MOMENTS:
+            with self.subTest(ticks=ticks), world().case() as case:
+                server = case.server
+                shots, icons = [], []
+                for start in (case.start_linux, case.start):
+                    program = start(frozen_ticks=ticks)
+                    window = e.wait_for_demo_window(server, program)
+                    program.wait_frames(SETTLING_FRAMES)
+                    shots.append(e.Image.grab(server, window))
+                    icons.append(icon_32(server, window))
+                    with e.key_held(server, "Escape", window):
+                        self.assertEqual(program.wait_exit(), 0)
+                linux, windows = shots
+                self.assertEqual((windows.width, windows.height), (linux.width, linux.height))
+                share, mean_difference = compare(linux, windows)
+                if share > MAX_SHARE_DIFFERENT or mean_difference > MAX_MEAN_DIFFERENCE:
+                    for name, shot in zip(("linux", "windows"), shots):
+                        shot.save_ppm(os.path.join(case.folder, "%s-%d.ppm" % (name, ticks)))
+                self.assertLessEqual(share, MAX_SHARE_DIFFERENT,
+                                     "pixels that differ by more than %d levels" % SAME_LEVELS)
+                self.assertLessEqual(mean_difference, MAX_MEAN_DIFFERENCE)
+                # Resource 101, made from the Linux build's icon table: the same 32x32 picture.
+                self.assertEqual(icons[1], icons[0], "the icons of the two builds differ")
+
+
+if __name__ == "__main__":
+    w.main(globals())

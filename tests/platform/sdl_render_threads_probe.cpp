@@ -1,0 +1,74 @@
+// For sdl_render_threads_test.cpp: makes a window and a current context as the program does, on the
+// SDL backend, and prints what llvmpipe made of it, one value a line: the renderer, the render
+// threads it started, LP_NUM_THREADS as it now stands ("unset" if it is not). Exit 1 without a
+// window or context.
+#include "platform/gl.h"
+#include "platform/platform.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+LRESULT quietProc(HWND, UINT, WPARAM, LPARAM) {
+    return 0;
+}
+
+// llvmpipe names its render threads llvmpipe-0, llvmpipe-1, ...
+int llvmpipeThreads() {
+    int count = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        count += name.rfind("llvmpipe-", 0) == 0 ? 1 : 0;
+    }
+    return count;
+}
+
+bool makeContext() {
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = quietProc;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.lpszClassName = "RenderThreadsProbe";
+    if (RegisterClassA(&windowClass) == 0) {
+        return false;
+    }
+    HWND window = CreateWindowExA(0, "RenderThreadsProbe", "threads", WS_OVERLAPPEDWINDOW, 0, 0, 64,
+                                  64, nullptr, nullptr, windowClass.hInstance, nullptr);
+    HDC dc = window != nullptr ? GetDC(window) : nullptr;
+    if (dc == nullptr) {
+        return false;
+    }
+    PIXELFORMATDESCRIPTOR descriptor{};
+    descriptor.nSize = sizeof descriptor;
+    descriptor.nVersion = 1;
+    descriptor.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+    descriptor.iPixelType = PFD_TYPE_RGBA;
+    descriptor.cColorBits = 32;
+    descriptor.cDepthBits = 16;
+    const int format = ChoosePixelFormat(dc, &descriptor);
+    if (format == 0 || !SetPixelFormat(dc, format, &descriptor)) {
+        return false;
+    }
+    HGLRC context = wglCreateContext(dc);
+    return context != nullptr && wglMakeCurrent(dc, context);
+}
+
+} // namespace
+
+int main() {
+    if (!makeContext()) {
+        return 1;
+    }
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const char* variable = std::getenv("LP_NUM_THREADS");
+    std::printf("%s\n%d\n%s\n", renderer != nullptr ? renderer : "", llvmpipeThreads(),
+                variable != nullptr ? variable : "unset");
+    std::fflush(stdout);
+    // Straight out: the teardown is not what this looks at.
+    std::_Exit(0);
+}

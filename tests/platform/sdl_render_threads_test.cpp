@@ -1,0 +1,119 @@
+// The number of llvmpipe's render threads: the program's choice where the user has set none,
+// the user's where LP_NUM_THREADS is set, and in either case what llvmpipe really starts once
+// the SDL backend has made a window and a context. Each case runs sdl_render_threads_probe, a
+// process of its own, as llvmpipe reads the variable once per process.
+#include "platform/sdl/sdl_internal.h"
+
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+namespace {
+
+struct Probe {
+    bool ran = false;
+    std::string renderer;
+    int threads = -1;
+    std::string variable;
+};
+
+// Runs the probe with LP_NUM_THREADS set to `value` (null: unset).
+Probe runProbe(const char* value) {
+    Probe probe;
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) {
+        return probe;
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(pipeEnds[1], STDOUT_FILENO);
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        if (value != nullptr) {
+            setenv("LP_NUM_THREADS", value, 1);
+        } else {
+            unsetenv("LP_NUM_THREADS");
+        }
+        execl(ENVMAP_RENDER_THREADS_PROBE, ENVMAP_RENDER_THREADS_PROBE, nullptr);
+        _exit(127);
+    }
+    close(pipeEnds[1]);
+    std::string output;
+    char buffer[512];
+    ssize_t count = 0;
+    while ((count = read(pipeEnds[0], buffer, sizeof buffer)) > 0) {
+        output.append(buffer, static_cast<std::size_t>(count));
+    }
+    close(pipeEnds[0]);
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0) {
+        return probe;
+    }
+    std::istringstream lines(output);
+    std::string threads;
+    probe.ran = std::getline(lines, probe.renderer) && std::getline(lines, threads) &&
+                std::getline(lines, probe.variable);
+    probe.threads = std::atoi(threads.c_str());
+    return probe;
+}
+
+bool isLlvmpipe(const Probe& probe) {
+    return probe.renderer.find("llvmpipe") != std::string::npos;
+}
+
+int usableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    sched_getaffinity(0, sizeof set, &set);
+    return CPU_COUNT(&set);
+}
+
+// Unset: the program's number for the cores this process may use, in the variable and in the
+// threads that llvmpipe starts, so it was set before llvmpipe read it.
+TEST(RenderThreadsTest, WithoutTheUsersChoiceLlvmpipeStartsTheProgramsNumber) {
+    const Probe probe = runProbe(nullptr);
+    ASSERT_TRUE(probe.ran) << "no window or context (run under xvfb-run)";
+    if (!isLlvmpipe(probe)) {
+        GTEST_SKIP() << "the renderer is " << probe.renderer;
+    }
+    const int expected = sdl::renderThreadsFor(usableCores());
+    EXPECT_EQ(probe.threads, expected);
+    EXPECT_EQ(probe.variable, std::to_string(expected));
+}
+
+// Set by the user, to any number, none (0: llvmpipe draws on the calling thread) or more than
+// the program would choose: it stays as it is.
+TEST(RenderThreadsTest, TheUsersChoiceStaysAsItIs) {
+    struct Case {
+        const char* value;
+        int threads;
+    };
+    const Case cases[] = {{"3", 3}, {"0", 0}, {"11", 11}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("LP_NUM_THREADS=") + c.value);
+        const Probe probe = runProbe(c.value);
+        ASSERT_TRUE(probe.ran) << "no window or context (run under xvfb-run)";
+        if (!isLlvmpipe(probe)) {
+            GTEST_SKIP() << "the renderer is " << probe.renderer;
+        }
+        EXPECT_EQ(probe.threads, c.threads);
+        EXPECT_EQ(probe.variable, c.value);
+    }
+}
+
+// Never more threads than cores, and at least one where there is a core.
+TEST(RenderThreadsTest, TheProgramsNumberFitsTheCores) {
+    for (int cores = 1; cores <= 256; ++cores) {
+        const int threads = sdl::renderThreadsFor(cores);
+        EXPECT_GE(threads, 1) << cores << " cores";
+        EXPECT_LE(threads, cores) << cores << " cores";
+    }
+}
+
+} // namespace
