@@ -58,8 +58,11 @@ class Prefix:
             "WINEPREFIX": self.path,
             "WINEARCH": "win64",
             "WINEDEBUG": WINEDEBUG,
-            # A bare prefix would offer to download Mono and Gecko; the demo needs neither.
-            "WINEDLLOVERRIDES": "mscoree=;mshtml=",
+            # A bare prefix would offer to download Mono and Gecko; the demo needs neither. Nor
+            # does it need GStreamer's DirectShow filters, whose registration runs during the
+            # first boot of a prefix: a boot once ended with Wine's exit status 53 (a system
+            # library's start-up failed), the status of Wine's known crashes in winegstreamer.
+            "WINEDLLOVERRIDES": "mscoree=;mshtml=;winegstreamer=",
         }
         env.update(extra or {})
         return self.server.env(env)
@@ -67,9 +70,13 @@ class Prefix:
     def boot(self):
         log = os.path.join(os.path.dirname(self.path), "wineboot.out")
         with open(log, "wb") as out:
-            subprocess.run([WINE, "wineboot", "--init"], env=self.env(), stdin=subprocess.DEVNULL,
-                           stdout=out, stderr=subprocess.STDOUT, timeout=300 * e.TIME_SCALE,
-                           check=True)
+            result = subprocess.run([WINE, "wineboot", "--init"], env=self.env(),
+                                    stdin=subprocess.DEVNULL, stdout=out,
+                                    stderr=subprocess.STDOUT, timeout=300 * e.TIME_SCALE)
+        if result.returncode != 0:
+            with open(log, "rb") as out:
+                raise AssertionError("wineboot --init ended with %d:\n%s" %
+                                     (result.returncode, out.read().decode("utf-8", "replace")))
         self.booted = True
         self.wait_idle()
 
