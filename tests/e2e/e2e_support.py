@@ -23,7 +23,8 @@ from programs import Program, Watch
 from screenshots import Image, is_dark, near, sphere_pixel
 from sessions import SKIP, Session, SkipRun, main, options
 from windows_and_keys import (TITLE, Window, answer_box, demo_windows, focus, is_viewable,
-                              key_held, minimise, request_close, restore, tap_key,
+                              key_held, minimise, request_close, restore,
+                              switch_display_mode, tap_key,
                               top_level_windows, wait_for_box, wait_for_demo_window,
                               windows_named)
 from x_servers import XServer, display_mode

@@ -13,18 +13,7 @@ FULL_SCREEN = (640, 480)
 class FullScreenTest(unittest.TestCase):
     def switch(self, server, program, window, expect_mode):
         """F8, held until the new window is up in the expected display mode."""
-        def switched():
-            program.check_running()
-            if e.display_mode(server) != expect_mode:
-                return None
-            windows = e.demo_windows(server)
-            if len(windows) == 1 and windows[0].id != window.id:
-                return windows[0]
-            return None
-
-        with e.key_held(server, "F8", window):
-            new_window = e.wait_for(switched, 60, "the switch to the %dx%d display mode" %
-                                    expect_mode)
+        new_window = e.switch_display_mode(server, program, window, expect_mode)
         self.assertEqual((new_window.width, new_window.height), FULL_SCREEN)
         return new_window
 

@@ -13,17 +13,7 @@ FULL_SCREEN = (640, 480)
 
 def go_full_screen(server, program, window):
     """F8, held until the full-screen window is up in the 640x480 display mode."""
-    def switched():
-        program.check_running()
-        if e.display_mode(server) != FULL_SCREEN:
-            return None
-        windows = e.demo_windows(server)
-        if len(windows) == 1 and windows[0].id != window.id:
-            return windows[0]
-        return None
-
-    with e.key_held(server, "F8", window):
-        return e.wait_for(switched, 60, "the switch to full screen")
+    return e.switch_display_mode(server, program, window, FULL_SCREEN)
 
 
 class HangUpTest(unittest.TestCase):

@@ -12,6 +12,7 @@ import ctypes.util
 import re
 
 from processes import wait_for
+from x_servers import display_mode
 
 
 TITLE = "Kavrion Dynamic CubeEnvMapping"
@@ -173,3 +174,19 @@ def restore(server, window):
     # No --sync: a program may end, and its window go, before xdotool sees it mapped. The
     # caller waits for whatever must follow.
     server.run(["xdotool", "windowmap", str(int(window.id, 16))])
+
+
+def switch_display_mode(server, program, window, expect_mode):
+    """F8, held until the program's new window is up with the display in expect_mode
+    (width, height); gives the new window."""
+    def switched():
+        program.check_running()
+        if display_mode(server) != expect_mode:
+            return None
+        windows = demo_windows(server)
+        if len(windows) == 1 and windows[0].id != window.id:
+            return windows[0]
+        return None
+
+    with key_held(server, "F8", window):
+        return wait_for(switched, 60, "the switch to the %dx%d display mode" % expect_mode)
