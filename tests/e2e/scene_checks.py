@@ -118,3 +118,42 @@ def check_textured(test, server, program, window):
                         "white surfaces after a switch")
         test.assertLess(shot.fraction(e.is_dark), 0.001, "black pixels after a switch")
     return series
+
+
+# Xorg with the dummy video driver: its desktop mode, and the mode of every switch.
+DESKTOP = (1280, 1024)
+FULL_SCREEN = (640, 480)
+
+
+def _switch(test, server, program, window, expect_mode):
+    """F8, held until the new window is up in the expected display mode; every switch gives a
+    640x480 client area."""
+    new_window = e.switch_display_mode(server, program, window, expect_mode)
+    test.assertEqual((new_window.width, new_window.height), FULL_SCREEN)
+    return new_window
+
+
+def check_full_screen_round_trips(test, server, program, window, rounds):
+    """From a drawing window on the desktop: rounds of F8 into full screen (the display really
+    at 640x480, the window covering it, textured) and F8 back to the desktop mode, then once
+    more into full screen and Escape, which ends with 0 and gives the desktop its mode back."""
+    test.assertEqual(e.display_mode(server), DESKTOP)
+    for _ in range(rounds):
+        window = _switch(test, server, program, window, FULL_SCREEN)
+        # The full-screen window covers the whole 640x480 display.
+        test.assertEqual((window.x, window.y), (0, 0))
+        root = e.Image.grab(server, None)
+        test.assertEqual((root.width, root.height), FULL_SCREEN, "the screen is not 640x480")
+        check_textured(test, server, program, window)
+
+        window = _switch(test, server, program, window, DESKTOP)
+        check_textured(test, server, program, window)
+
+    # Ending in full screen gives the desktop its mode back as well. Escape comes at once,
+    # while the new window is still settling: a key pressed then counts too.
+    window = _switch(test, server, program, window, FULL_SCREEN)
+    with e.key_held(server, "Escape", window):
+        test.assertEqual(program.wait_exit(), 0)
+    test.assertEqual(e.display_mode(server), DESKTOP)
+    test.assertEqual(program.watch.update().boxes, [])
+
