@@ -64,6 +64,10 @@ int main() {
     if (!makeContext()) {
         return 1;
     }
+    // llvmpipe's render threads name themselves once they run; a finished frame has run
+    // every one of them, so the count is not taken while some are still starting.
+    glClear(GL_COLOR_BUFFER_BIT);
+    glFinish();
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     const char* variable = std::getenv("LP_NUM_THREADS");
     std::printf("%s\n%d\n%s\n", renderer != nullptr ? renderer : "", llvmpipeThreads(),
