@@ -94,11 +94,13 @@ def check_scene(test, server, program, window, overlay):
     if overlay:
         # The +Z face looks straight up from sphere 0: all ceiling, in the floor's place.
         test.assertGreater(ceiling_in_overlay, 0.6, "no overlay cross (+Z face) at (32, 112)")
-        # The cross's middle row runs from x = 32 to 352, with the floor on either side.
-        left_of_cross = mean(shot.fraction(e.near(e.FLOOR), 0, shot.height - 192, 28,
+        # The cross's middle row runs from x = 32 to 352, with the floor on either side. The
+        # cross stands still while cubes and spheres pass by, so the best of the shots tells:
+        # a cube crossing the patch in some of them must not pass for the overlay.
+        left_of_cross = max(shot.fraction(e.near(e.FLOOR), 0, shot.height - 192, 28,
                                            shot.height - 112) for shot in series)
         test.assertGreater(left_of_cross, 0.6, "the overlay reaches left of x = 32")
-        right_of_cross = mean(shot.fraction(e.near(e.FLOOR), 356, shot.height - 192, 384,
+        right_of_cross = max(shot.fraction(e.near(e.FLOOR), 356, shot.height - 192, 384,
                                             shot.height - 112) for shot in series)
         test.assertGreater(right_of_cross, 0.6, "the overlay reaches right of x = 352")
     else:
