@@ -29,6 +29,11 @@ int reportWithoutDisplay(const char* text, const char* caption, UINT type) {
 } // namespace
 
 int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) {
+    // SDL is not asked then: it would hand the box to a helper such as zenity, which fails
+    // without a display too, and SDL takes that for a box shown and closed.
+    if (!sdl::ensureVideo()) {
+        return reportWithoutDisplay(text, caption, type);
+    }
     const SDL_MessageBoxButtonData okButton[] = {
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDOK,
          "OK"},
