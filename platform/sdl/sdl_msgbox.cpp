@@ -3,8 +3,13 @@
 #include "platform/sdl/sdl_internal.h"
 
 #include <SDL2/SDL.h>
+#include <langinfo.h>
+#include <locale.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -24,6 +29,42 @@ Uint32 iconFlags(UINT type) {
 int reportWithoutDisplay(const char* text, const char* caption, UINT type) {
     std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
     return (type & MB_TYPEMASK) == MB_YESNO ? IDNO : IDOK;
+}
+
+// Our texts are UTF-8. SDL's X11 box takes the locale from the environment while it is open
+// and draws in that locale's character set: under LANG=C, or with no locale set, it stopped at
+// the first "ü". C.UTF-8 is built into the C library.
+const char* const kUtf8Locale = "C.UTF-8";
+
+bool environmentIsUtf8() {
+    const locale_t fromEnvironment = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
+    if (fromEnvironment == static_cast<locale_t>(0)) {
+        return false; // a locale the system lacks: the box would keep the C locale
+    }
+    const bool utf8 = std::strcmp(nl_langinfo_l(CODESET, fromEnvironment), "UTF-8") == 0;
+    freelocale(fromEnvironment);
+    return utf8;
+}
+
+// Where the environment's character type is not UTF-8, LC_ALL, which outranks every other
+// locale variable, names a UTF-8 locale for as long as the box is open, and is put back as it
+// was afterwards. Changing the environment is safe while the box is open: the program's thread
+// waits in it, and the renderer's worker threads wait for a frame.
+int showInUtf8(const SDL_MessageBoxData& box, int* chosen) {
+    if (environmentIsUtf8()) {
+        return SDL_ShowMessageBox(&box, chosen);
+    }
+    const char* const before = std::getenv("LC_ALL");
+    const bool wasSet = before != nullptr;
+    const std::string saved = wasSet ? before : "";
+    setenv("LC_ALL", kUtf8Locale, 1);
+    const int result = SDL_ShowMessageBox(&box, chosen);
+    if (wasSet) {
+        setenv("LC_ALL", saved.c_str(), 1);
+    } else {
+        unsetenv("LC_ALL");
+    }
+    return result;
 }
 
 } // namespace
@@ -52,7 +93,7 @@ int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) {
     box.numbuttons = yesNo ? 2 : 1;
     box.buttons = yesNo ? yesNoButtons : okButton;
     int chosen = -1;
-    if (SDL_ShowMessageBox(&box, &chosen) != 0) {
+    if (showInUtf8(box, &chosen) != 0) {
         return reportWithoutDisplay(text, caption, type);
     }
     if (chosen < 0) {
