@@ -31,9 +31,9 @@ int reportWithoutDisplay(const char* text, const char* caption, UINT type) {
     return (type & MB_TYPEMASK) == MB_YESNO ? IDNO : IDOK;
 }
 
-// Our texts are UTF-8. SDL's X11 box takes the locale from the environment while it is open
-// and draws in that locale's character set: under LANG=C, or with no locale set, it stopped at
-// the first "ü". C.UTF-8 is built into the C library.
+// Our texts are UTF-8. SDL's X11 box runs in a process SDL forks for it, which takes its locale
+// from the environment and draws in that locale's character set: under LANG=C, or with no
+// locale set, it stopped at the first "ü". C.UTF-8 is built into the C library.
 const char* const kUtf8Locale = "C.UTF-8";
 
 bool environmentIsUtf8() {
@@ -48,8 +48,8 @@ bool environmentIsUtf8() {
 
 // Where the environment's character type is not UTF-8, LC_ALL, which outranks every other
 // locale variable, names a UTF-8 locale for as long as the box is open, and is put back as it
-// was afterwards. Changing the environment is safe while the box is open: the program's thread
-// waits in it, and the renderer's worker threads wait for a frame.
+// was afterwards. Nothing else reads the environment meanwhile: the program's thread waits for
+// the box, and the renderer's threads sleep until the next frame.
 int showInUtf8(const SDL_MessageBoxData& box, int* chosen) {
     if (environmentIsUtf8()) {
         return SDL_ShowMessageBox(&box, chosen);
