@@ -29,6 +29,17 @@ void setKey(WPARAM virtualKey, unsigned char down) {
     }
 }
 
+// A window manager may take the focus away before it minimises the window (Wine under X does),
+// so that no activation message carries the minimised flag: the size message's kind tells it
+// too. Other kinds (another window maximised or restored) say nothing about this one.
+void noteSizeKind(WPARAM kind) {
+    if (kind == SIZE_MINIMIZED) {
+        g_windowActive = 0;
+    } else if (kind == SIZE_RESTORED || kind == SIZE_MAXIMIZED) {
+        g_windowActive = 1;
+    }
+}
+
 // Down now, or pressed since the loop last looked: a press and its release that wait in the
 // queue together are both handled before the look, and the press must not go unseen.
 bool keyPressedOrDown(WPARAM virtualKey) {
@@ -44,6 +55,7 @@ void drawFrame() {
 LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_SIZE:
+        noteSizeKind(wParam);
         resizeScene(LOWORD(static_cast<std::uintptr_t>(lParam)),
                     HIWORD(static_cast<std::uintptr_t>(lParam)));
         return 0;

@@ -154,6 +154,11 @@ constexpr UINT WM_KEYUP = 0x0101;
 constexpr WORD WA_INACTIVE = 0;
 constexpr WORD WA_ACTIVE = 1;
 
+// WM_SIZE's wParam: how the window was sized.
+constexpr WPARAM SIZE_RESTORED = 0;
+constexpr WPARAM SIZE_MINIMIZED = 1;
+constexpr WPARAM SIZE_MAXIMIZED = 2;
+
 // Virtual-key codes (letters and digits are their upper-case ASCII codes).
 constexpr WPARAM VK_BACK = 0x08;
 constexpr WPARAM VK_TAB = 0x09;

@@ -103,8 +103,11 @@ void during(const std::string& operation, int nth, const std::function<void()>& 
 void keyDown(WPARAM virtualKey, bool repeat = false);
 void keyUp(WPARAM virtualKey);
 void closeWindow();    // the user's close request: WM_CLOSE
-void minimiseWindow(); // WM_SIZE 0 x 0, then WM_ACTIVATE with the minimised flag
-void restoreWindow();  // WM_ACTIVATE active, then WM_SIZE with the client size
+void minimiseWindow(); // WM_SIZE minimised 0 x 0, then WM_ACTIVATE with the minimised flag
+// As Wine under X minimises: the focus goes first (WM_ACTIVATE inactive, not minimised), then
+// WM_SIZE minimised 0 x 0; no activation message says minimised.
+void minimiseWindowFocusFirst();
+void restoreWindow(); // WM_ACTIVATE active, then WM_SIZE restored with the client size
 void resizeWindow(int width, int height);
 void loseFocus(); // WM_ACTIVATE inactive, not minimised
 // WaitMessage (logged "WaitMessage") looks at the queue as a poll does: each time it finds the

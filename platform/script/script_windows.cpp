@@ -194,20 +194,24 @@ void closeWindow() {
     post(WM_CLOSE, 0, 0);
 }
 void minimiseWindow() {
-    post(WM_SIZE, 0, 0);
+    post(WM_SIZE, SIZE_MINIMIZED, 0);
     post(WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 1), 0);
+}
+void minimiseWindowFocusFirst() {
+    post(WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), 0);
+    post(WM_SIZE, SIZE_MINIMIZED, 0);
 }
 void restoreWindow() {
     post(WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 0), 0);
     if (g_window != nullptr) {
-        post(WM_SIZE, 0, sizeParam(g_window->width, g_window->height));
+        post(WM_SIZE, SIZE_RESTORED, sizeParam(g_window->width, g_window->height));
     }
 }
 void resizeWindow(int width, int height) {
     if (g_window != nullptr) {
         g_window->width = width;
         g_window->height = height;
-        post(WM_SIZE, 0, sizeParam(width, height));
+        post(WM_SIZE, SIZE_RESTORED, sizeParam(width, height));
     }
 }
 void loseFocus() {

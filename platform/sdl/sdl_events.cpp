@@ -38,17 +38,19 @@ void translateWindowEvent(const SDL_WindowEvent& event) {
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         sdl::postMessage(
-            window, WM_SIZE, 0,
+            window, WM_SIZE, sdl::sizeKindParam(window),
             MAKELPARAM(static_cast<WORD>(event.data1), static_cast<WORD>(event.data2)));
         break;
     case SDL_WINDOWEVENT_MINIMIZED:
-        sdl::postMessage(window, WM_SIZE, 0, 0);
+        sdl::postMessage(window, WM_SIZE, SIZE_MINIMIZED, 0);
         sdl::postMessage(window, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 1), 0);
         break;
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_MAXIMIZED:
         sdl::postMessage(window, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 0), 0);
-        sdl::postMessage(window, WM_SIZE, 0, sdl::clientSizeParam(window));
+        sdl::postMessage(window, WM_SIZE,
+                         event.event == SDL_WINDOWEVENT_MAXIMIZED ? SIZE_MAXIMIZED : SIZE_RESTORED,
+                         sdl::clientSizeParam(window));
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
         sdl::postMessage(window, WM_ACTIVATE, sdl::activateParam(WA_ACTIVE, window), 0);

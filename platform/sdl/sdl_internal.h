@@ -30,8 +30,10 @@ namespace sdl {
 extern std::vector<PlatformWindow*> g_windows;
 bool isLiveWindow(HWND window);
 HWND windowForSdlId(Uint32 id);
-// WM_SIZE's lParam for the window's client size now, WM_ACTIVATE's wParam for `state`.
+// WM_SIZE's lParam for the window's client size now and its wParam for the window's state now,
+// WM_ACTIVATE's wParam for `state`.
 LPARAM clientSizeParam(HWND window);
+WPARAM sizeKindParam(HWND window);
 WPARAM activateParam(WORD state, HWND window);
 
 // The display (sdl_display.cpp). SDL's video, started on first use: false where nothing can be

@@ -102,6 +102,14 @@ LPARAM clientSizeParam(HWND window) {
     return MAKELPARAM(static_cast<WORD>(width), static_cast<WORD>(height));
 }
 
+WPARAM sizeKindParam(HWND window) {
+    if (isMinimised(window)) {
+        return SIZE_MINIMIZED;
+    }
+    return (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_MAXIMIZED) != 0 ? SIZE_MAXIMIZED
+                                                                         : SIZE_RESTORED;
+}
+
 WPARAM activateParam(WORD state, HWND window) {
     return MAKEWPARAM(state, isMinimised(window) ? 1 : 0);
 }
@@ -221,7 +229,7 @@ BOOL ShowWindow(HWND window, int) {
     SDL_ShowWindow(window->sdl);
     SDL_RaiseWindow(window->sdl);
     sendMessage(window, WM_ACTIVATE, sdl::activateParam(WA_ACTIVE, window), 0);
-    sendMessage(window, WM_SIZE, 0, sdl::clientSizeParam(window));
+    sendMessage(window, WM_SIZE, sdl::sizeKindParam(window), sdl::clientSizeParam(window));
     return TRUE;
 }
 

@@ -341,6 +341,62 @@ TEST_F(MainLoopTest, WaitsForTheNextMessageOnlyWhileMinimised) {
     EXPECT_EQ(script::emptyPolls(), 18);
 }
 
+struct MinimiseCase {
+    const char* name;
+    void (*minimise)();
+    void (*restore)();
+};
+
+void restoreBySizeAlone() {
+    script::resizeWindow(script::clientWidth(), script::clientHeight());
+}
+
+// However the platform orders its messages, minimised means asleep: a window manager may take
+// the focus before it minimises (Wine under X does), so that only the size message says so, and
+// a window may come back with a size message alone, without the focus.
+TEST_F(MainLoopTest, MinimisedAsleepWhicheverMessageSaysSo) {
+    const std::vector<MinimiseCase> cases = {
+        {"minimised flag in the activation", script::minimiseWindow, script::restoreWindow},
+        {"focus lost first, then minimised", script::minimiseWindowFocusFirst,
+         script::restoreWindow},
+        {"focus lost first, restored by size alone", script::minimiseWindowFocusFirst,
+         restoreBySizeAlone},
+    };
+    for (const MinimiseCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        script::at(6, c.minimise);
+        script::at(12, c.restore);
+        script::at(18, script::closeWindow);
+        EXPECT_EQ(run(), 0);
+        expectNoTimeout();
+        // Empty polls 1 to 5 draw; 7 finds the window minimised and waits until the restore at
+        // 12; 13 to 17 draw again.
+        std::vector<std::string> expected(5, "renderScene");
+        expected.push_back("WaitMessage");
+        expected.insert(expected.end(), 5, "renderScene");
+        EXPECT_EQ(script::callsTo({"renderScene", "WaitMessage"}), expected);
+    }
+}
+
+// The kinds of size message that say nothing about this window being minimised leave the flag.
+TEST_F(MainLoopTest, SizeMessagesOfOtherKindsLeaveTheMinimisedFlag) {
+    const WPARAM kSizeMaxShow = 3;
+    const WPARAM kSizeMaxHide = 4;
+    HWND window = reinterpret_cast<HWND>(0x1);
+    for (const int active : {0, 1}) {
+        for (const WPARAM kind : {kSizeMaxShow, kSizeMaxHide}) {
+            g_windowActive = active;
+            mainWindowProc(window, WM_SIZE, kind, MAKELPARAM(640, 480));
+            EXPECT_EQ(g_windowActive, active) << "kind " << kind;
+        }
+    }
+    mainWindowProc(window, WM_SIZE, SIZE_MINIMIZED, 0);
+    EXPECT_EQ(g_windowActive, 0);
+    mainWindowProc(window, WM_SIZE, SIZE_MAXIMIZED, MAKELPARAM(1024, 768));
+    EXPECT_EQ(g_windowActive, 1);
+}
+
 struct MinimisedF8Case {
     const char* name;
     std::vector<Input> input;

@@ -25,12 +25,14 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
-def cpu_share(program, seconds):
-    """The share of one core the program used over the next few seconds."""
-    start_cpu, start = cpu_seconds(program.pid), time.monotonic()
+def cpu_share(program, seconds, pid=None):
+    """The share of one core the program used over the next few seconds; pid: the process that
+    runs it, where that is not the one started (a Windows program under Wine)."""
+    pid = pid or program.pid
+    start_cpu, start = cpu_seconds(pid), time.monotonic()
     time.sleep(seconds)
     program.check_running()
-    return (cpu_seconds(program.pid) - start_cpu) / (time.monotonic() - start)
+    return (cpu_seconds(pid) - start_cpu) / (time.monotonic() - start)
 
 
 def minimised_still(session):

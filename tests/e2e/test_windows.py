@@ -5,10 +5,13 @@ All cases share one X server and one Wine prefix (wine_support.World): a fresh p
 many seconds to boot."""
 
 import os
+import subprocess
+import sys
 import unittest
 
 import e2e_support as e
 import scene_checks
+import test_minimised
 import test_pictures
 import test_question
 import wine_support as w
@@ -76,6 +79,45 @@ def icon_32(server, window):
             return numbers[at + 2:at + 2 + width * height]
         at += 2 + width * height
     raise AssertionError("no 32x32 icon on window %s: %s" % (window.id, text[:200]))
+
+
+WM_SYSCOMMAND, SC_MINIMIZE, SC_RESTORE = 0x0112, 0xF020, 0xF120
+
+
+def post_to_demo(case, message, wparam):
+    """Posts a message to the demo's window from another Windows program of the session, as
+    the window's own menu or a window manager would ask (there is none on the test's server)."""
+    poster = os.path.join(os.path.dirname(w.options.launcher), "post_message.exe")
+    result = subprocess.run([w.WINE, w.windows_path(poster), e.TITLE, str(message), str(wparam)],
+                            env=case.world.prefix.env(), stdin=subprocess.DEVNULL,
+                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                            timeout=60 * e.TIME_SCALE)
+    if result.returncode != 0:
+        raise AssertionError("post_message ended with %d: %s" %
+                             (result.returncode, result.stdout.decode("utf-8", "replace")))
+
+
+def windows_process(program):
+    """The Unix process that runs the Windows program: start_watched, which was started, runs
+    it as a process of its own in the same session."""
+    name = os.path.basename(e.options.program).encode()
+
+    def found():
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit() or int(entry) == program.pid:
+                continue
+            try:
+                with open("/proc/%s/stat" % entry) as stat:
+                    session = int(stat.read().rsplit(")", 1)[1].split()[3])
+                with open("/proc/%s/cmdline" % entry, "rb") as cmdline:
+                    command = cmdline.read()
+            except OSError:
+                continue
+            if session == program.pid and name in command:
+                return int(entry)
+        return None
+
+    return e.wait_for(found, 30, "the process of %s" % name.decode())
 
 
 def compare(linux, windows):
@@ -198,6 +240,25 @@ class WindowsTest(unittest.TestCase):
                              [("Kavrion: Error", "Fenster konnte nicht erzeugt werden")])
             self.assertEqual(watch.answers, [IDOK])
             self.assertEqual(watch.frames, 0)
+
+    def test_minimised_it_sleeps_and_restored_it_draws_again(self):
+        # Wine takes the focus before it minimises, so that only WM_SIZE says minimised.
+        with world().case() as case:
+            program, window = case.start_drawing()
+            pid = windows_process(program)
+            drawing = test_minimised.cpu_share(program, test_minimised.MEASURED_SECONDS, pid)
+            post_to_demo(case, WM_SYSCOMMAND, SC_MINIMIZE)
+            frames = program.wait_frames_stop()
+            minimised = test_minimised.cpu_share(program, test_minimised.MEASURED_SECONDS, pid)
+            sys.stderr.write("CPU share of one core: drawing %.3f, minimised %.3f\n" %
+                             (drawing, minimised))
+            self.assertLess(minimised, test_minimised.MOST_CPU_SHARE,
+                            "minimised, the program keeps busy")
+            self.assertEqual(program.frames(), frames, "frames drawn while minimised")
+            post_to_demo(case, WM_SYSCOMMAND, SC_RESTORE)
+            program.wait_frames(3)
+            e.request_close(case.server, window)
+            self.assertEqual(program.wait_exit(), 0)
 
     def test_the_same_picture_and_icon_as_the_linux_build(self):
         for ticks in FROZEN_MOMENTS:

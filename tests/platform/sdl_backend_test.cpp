@@ -141,6 +141,7 @@ TEST_F(PlatformSdlTest, WindowHasTheAskedClientSizeAndSendsItsSize) {
     EXPECT_EQ(g_sent[0].message, WM_ACTIVATE);
     EXPECT_EQ(HIWORD(g_sent[0].wParam), 0) << "shown, not minimised";
     EXPECT_EQ(g_sent[1].message, WM_SIZE);
+    EXPECT_EQ(g_sent[1].wParam, SIZE_RESTORED);
     EXPECT_EQ(LOWORD(g_sent[1].lParam), 320);
     EXPECT_EQ(HIWORD(g_sent[1].lParam), 200);
 
@@ -189,6 +190,7 @@ TEST_F(PlatformSdlTest, WindowEventsBecomeSizeActivateAndCloseMessages) {
     const std::vector<MSG> messages = drain();
     ASSERT_EQ(messages.size(), 3u);
     EXPECT_EQ(messages[0].message, WM_SIZE);
+    EXPECT_EQ(messages[0].wParam, SIZE_MINIMIZED);
     EXPECT_EQ(messages[0].lParam, 0) << "a minimised window is 0 x 0";
     EXPECT_EQ(messages[1].message, WM_ACTIVATE);
     EXPECT_EQ(HIWORD(messages[1].wParam), 1) << "the minimised flag";
