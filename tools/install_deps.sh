@@ -19,6 +19,8 @@ if [[ "${1:-}" == "--tests" ]]; then
     packages+=(googletest libgtest-dev libpng-dev clang libclang-rt-14-dev python3 xdotool
                x11-apps x11-xserver-utils xfonts-base xserver-xorg-core
                xserver-xorg-video-dummy valgrind)
+    # A Wayland desktop for the end-to-end tests: weston on its X11 backend, with Xwayland.
+    packages+=(weston xwayland)
 fi
 
 missing=()

@@ -7,8 +7,10 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -16,6 +18,7 @@ bool g_videoReady = false;
 bool g_fullscreenModeSet = false;
 SDL_DisplayMode g_fullscreenMode;
 int g_cursorCount = 0;
+std::string g_videoDrivers; // the list SDL is given where the user's names Wayland
 
 // Without a display SDL falls back on a driver that draws nowhere, and the demo would run on
 // unseen, with no key to end it; it counts as no video at all unless the user asked for it.
@@ -24,6 +27,34 @@ bool showsWindows() {
     const bool nowhere = driver == nullptr || std::strcmp(driver, "offscreen") == 0 ||
                          std::strcmp(driver, "dummy") == 0;
     return !nowhere || std::getenv("SDL_VIDEODRIVER") != nullptr;
+}
+
+// Debian's freeglut opens an X display in glutInit whatever SDL draws on, so the demo runs on
+// X11 (Xwayland on a Wayland desktop) even where the environment asks SDL for Wayland; SDL
+// 2.26's Wayland driver also crashes inside its libdecor callbacks at the first window switch.
+// Gives the list SDL is given instead of the user's, or null where the user's stands.
+const char* keepToX11() {
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (asked == nullptr) {
+        return nullptr;
+    }
+    g_videoDrivers = sdl::x11InPlaceOfWayland(asked);
+    if (g_videoDrivers == asked) {
+        return nullptr;
+    }
+    // Over the environment, for SDL only: programs SDL starts (zenity) still see the user's.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, g_videoDrivers.c_str(), SDL_HINT_OVERRIDE);
+    return g_videoDrivers.c_str();
+}
+
+// Quiet while X11 serves; where it cannot, the user learns why Wayland was not tried.
+void sayWhyNotWayland(const char* drivers) {
+    if (drivers != nullptr) {
+        std::fprintf(stderr,
+                     "SDL_VIDEODRIVER=%s: the demo needs an X display (Xwayland on a Wayland "
+                     "desktop) and runs on \"%s\" instead, which failed: %s\n",
+                     std::getenv("SDL_VIDEODRIVER"), drivers, SDL_GetError());
+    }
 }
 
 bool offersMode(int width, int height, int bits, SDL_DisplayMode* found) {
@@ -48,6 +79,22 @@ bool offersMode(int width, int height, int bits, SDL_DisplayMode* found) {
 
 namespace sdl {
 
+std::string x11InPlaceOfWayland(const char* drivers) {
+    std::string result;
+    const char* name = drivers;
+    while (true) {
+        const char* end = std::strchr(name, ',');
+        const std::string listed = end != nullptr ? std::string(name, end) : std::string(name);
+        // SDL compares driver names without regard to case.
+        result += SDL_strcasecmp(listed.c_str(), "wayland") == 0 ? "x11" : listed;
+        if (end == nullptr) {
+            return result;
+        }
+        result += ',';
+        name = end + 1;
+    }
+}
+
 bool ensureVideo() {
     if (g_videoReady) {
         return true;
@@ -59,7 +106,9 @@ bool ensureVideo() {
     // Closing the window is the window's own WM_CLOSE; SDL's quit event then only stands for an
     // interrupt or termination signal.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    const char* insteadOfWayland = keepToX11();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        sayWhyNotWayland(insteadOfWayland);
         return false;
     }
     if (!showsWindows()) {

@@ -6,6 +6,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <string>
 #include <vector>
 
 struct PlatformDeviceContext {
@@ -40,6 +41,8 @@ WPARAM activateParam(WORD state, HWND window);
 // shown. videoReady says whether it has been started.
 bool ensureVideo();
 bool videoReady();
+// SDL's list of video drivers to try (SDL_VIDEODRIVER) with x11 in the place of wayland.
+std::string x11InPlaceOfWayland(const char* drivers);
 // The mode that ChangeDisplaySettingsA accepted for the next full-screen window, or null.
 const SDL_DisplayMode* fullscreenMode();
 
