@@ -13,13 +13,16 @@ jobs=${ENVMAP_JOBS:-$(nproc)}
 
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 flags() { dpkg-buildflags --get "$1"; }
-# Build type None: the flags are Debian's alone, as in a Debian package build.
+# Build type None: the flags are Debian's alone, as in a Debian package build. Only what the
+# package holds is built (the tools and the benchmark are not), and cpack builds nothing more.
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=None -DBUILD_TESTING=OFF \
+    -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON \
     -DENVMAP_SANITIZE=OFF -DCMAKE_INSTALL_PREFIX=/usr \
     -DCMAKE_C_FLAGS="$(flags CPPFLAGS) $(flags CFLAGS)" \
     -DCMAKE_CXX_FLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)" \
     -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" >/dev/null
-cmake --build "$build" -j"$jobs"
+cmake --build "$build" -j"$jobs" --target envmap_faces envmap_64 envmap_128 envmap_icons \
+    envmap_docs
 rm -f "$build"/envmap_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
 echo "built: $(ls "$build"/envmap_*.deb)"
