@@ -19,7 +19,7 @@ import e2e_support as e
 import scene_checks
 
 # Given by tests/e2e/CMakeLists.txt besides the options of every test script.
-extra = argparse.Namespace(build=None, deb=None, source_root=None, programs=[])
+extra = argparse.Namespace(build=None, deb=None, source_root=None, programs=[], icon_sizes=[])
 
 # The info tag that lintian may give, and why it is kept: the seven pictures (4.8 MB) are the
 # programs' only data, and an architecture-independent package of them for a package of one
@@ -83,6 +83,19 @@ class CmakeInstallTest(unittest.TestCase):
                 with open(os.path.join(extra.source_root, "data", picture), "rb") as source, \
                         open(os.path.join(data, picture), "rb") as installed:
                     self.assertEqual(installed.read(), source.read(), picture)
+
+            for program in extra.programs:
+                entry = os.path.join(prefix, "share", "applications", program + ".desktop")
+                result = subprocess.run(["desktop-file-validate", entry], stdout=subprocess.PIPE,
+                                        stderr=subprocess.STDOUT)
+                self.assertEqual((result.returncode, result.stdout.decode()), (0, ""), entry)
+                self.assertTrue(os.path.exists(os.path.join(
+                    prefix, "share", "man", "man6", program + ".6.gz")), program)
+            icon = desktop_entry(entry)["Icon"]
+            for size in extra.icon_sizes:
+                self.assertTrue(os.path.isfile(os.path.join(
+                    prefix, "share", "icons", "hicolor", "%dx%d" % (size, size), "apps",
+                    icon + ".png")), size)
 
             def test_pictures_in(folder):
                 shutil.rmtree(data)
@@ -210,7 +223,7 @@ class DebianPackageTest(unittest.TestCase):
                                   ["chroot", root.root, "/bin/sh", "-c", "cd / && exec $0"],
                                   over_the_installed, watcher)
             icon = desktop_entry(entry)["Icon"]
-            for size in (32, 64, 128, 256):
+            for size in extra.icon_sizes:
                 self.assertTrue(os.path.isfile(
                     "%s/usr/share/icons/hicolor/%dx%d/apps/%s.png" % (root.root, size, size,
                                                                       icon)))
@@ -250,14 +263,15 @@ def in_own_mount_namespace():
 
 
 if __name__ == "__main__":
-    # test_installed.py [--build DIR] [--deb FILE] --source-root DIR --programs NAME... and the
-    # options of every test script.
+    # test_installed.py [--build DIR] [--deb FILE] --source-root DIR --programs NAME...
+    # --icon-sizes N... and the options of every test script.
     in_own_mount_namespace()
     parser = argparse.ArgumentParser(add_help=False, allow_abbrev=False)
     parser.add_argument("--build")
     parser.add_argument("--deb")
     parser.add_argument("--source-root", dest="source_root")
     parser.add_argument("--programs", nargs="+", default=[])
+    parser.add_argument("--icon-sizes", dest="icon_sizes", nargs="+", type=int, default=[])
     extra, rest = parser.parse_known_args(namespace=extra)
     sys.argv = [sys.argv[0]] + rest
     e.main(globals())
