@@ -1,9 +1,10 @@
-// The program's icon, resource 101: 32 x 32 pixels in the standard 16-colour palette.
+// The program's icon, resource IDI_APP_ICON: 32 x 32 pixels in the standard 16-colour palette.
 //
 // Dark blue sky with blue stars towards the right, the short mark "KV" in yellow with olive
 // outlines at the top left, a ragged band of teal and cyan across the middle, and the word
 // "Demo" in yellow on a dark-green band above a cyan bottom edge. One hexadecimal digit per
 // pixel names its palette entry; the top row comes first.
+#include "app/app_resource_ids.h"
 #include "platform/platform.h"
 
 namespace {
@@ -47,7 +48,7 @@ const char* const kDemoIconRows[32] = {
 };
 
 const IconResource kIcons[] = {
-    {101, 32, 32, kStandardPalette, kDemoIconRows},
+    {IDI_APP_ICON, 32, 32, kStandardPalette, kDemoIconRows},
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 // The demo window, its device context, pixel format and OpenGL rendering context.
 #include "app/app_window.h"
 
+#include "app/app_resource_ids.h"
 #include "app/main_loop.h"
 #include "scene/scene.h"
 
@@ -17,7 +18,6 @@ void (*g_startUpMark)(StartUpMark mark) = nullptr;
 namespace {
 
 const char* const kClassName = "KavrionWindowClass";
-constexpr WORD kIconResource = 101;
 
 // Filled once, by the first call that gets past window creation, and reused afterwards.
 PIXELFORMATDESCRIPTOR g_pixelFormat;
@@ -40,7 +40,7 @@ bool registerWindowClass() {
     windowClass.cbClsExtra = 0;
     windowClass.cbWndExtra = 0;
     windowClass.hInstance = g_hInstance;
-    windowClass.hIcon = LoadIconA(g_hInstance, MAKEINTRESOURCEA(kIconResource));
+    windowClass.hIcon = LoadIconA(g_hInstance, MAKEINTRESOURCEA(IDI_APP_ICON));
     windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     windowClass.hbrBackground = nullptr;
     windowClass.lpszMenuName = nullptr;

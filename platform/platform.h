@@ -43,8 +43,8 @@
 
 // ---- Win32's services (on Windows, <windows.h> declares them) ------------------------------
 
-// Module and resources. Only the program's own module is asked for (a null name). The program's
-// one icon is resource 101; LoadCursorA gives only the stock arrow (null module, IDC_ARROW).
+// Module and resources. Only the program's own module is asked for (a null name). The program
+// has one icon resource; LoadCursorA gives only the stock arrow (null module, IDC_ARROW).
 HINSTANCE GetModuleHandleA(const char* moduleName);
 HICON LoadIconA(HINSTANCE module, const char* name);
 HCURSOR LoadCursorA(HINSTANCE module, const char* name);

@@ -3,7 +3,8 @@
 #   tools/build_windows.sh
 # gives build-windows/envmap_faces.exe, envmap_64.exe, envmap_128.exe (GUI programs, linked
 # statically, so that each runs on a bare Windows) and build-windows/envmap-windows.zip with
-# the three programs, data/ beside them, a short text on running them and the licences of
+# the three programs (stripped: the ones in build-windows/ keep their symbols for the tests),
+# data/ beside them, a short text on running them, the project's licence and the licences of
 # what is linked in. freeglut is built from ../shared/freeglut-3.4.0 where it is there.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -28,10 +29,13 @@ licence_of() { # library file name
 package="$build/package/envmap-windows"
 rm -rf "$build/package" "$build/envmap-windows.zip"
 mkdir -p "$package/licences"
-cp "$build"/envmap_faces.exe "$build"/envmap_64.exe "$build"/envmap_128.exe "$package/"
+for program in envmap_faces envmap_64 envmap_128; do
+    x86_64-w64-mingw32-strip -o "$package/$program.exe" "$build/$program.exe"
+done
 cp -r "$root/data" "$package/data"
 # Notepad of older Windows wants CR LF line ends.
 sed 's/$/\r/' "$root/tools/windows/README.txt" >"$package/README.txt"
+sed 's/$/\r/' "$root/LICENSE" >"$package/licences/envmap.txt"
 sed 's/$/\r/' "$build/licences/freeglut.txt" >"$package/licences/freeglut.txt"
 sed 's/$/\r/' "$(licence_of libmingwex.a)" >"$package/licences/mingw-w64-runtime.txt"
 sed 's/$/\r/' "$(licence_of libstdc++.a)" >"$package/licences/gcc-runtime.txt"

@@ -2,11 +2,16 @@
 # Installs the Debian packages the demo and its tests need, where they are missing.
 #   tools/install_deps.sh          build and run the demo
 #   tools/install_deps.sh --windows  cross-build the Windows programs and pack them
+#   tools/install_deps.sh --package  build the Debian package (tools/package_deb.sh)
 #   tools/install_deps.sh --tests  also everything the tests use, the Windows build included
 set -euo pipefail
 
 packages=(cmake make g++ pkg-config libgl-dev libglu1-mesa-dev freeglut3-dev libsdl2-dev
-          libgl1-mesa-dri xvfb xauth x11-utils imagemagick)
+          libpng-dev libgl1-mesa-dri xvfb xauth x11-utils imagemagick)
+if [[ "${1:-}" == "--package" || "${1:-}" == "--tests" ]]; then
+    # dpkg-dev for dpkg-buildflags and dpkg-shlibdeps, file for CPack's stripping.
+    packages+=(dpkg-dev file)
+fi
 if [[ "${1:-}" == "--windows" || "${1:-}" == "--tests" ]]; then
     # MinGW-w64 for the cross-build, zip for the package, Wine to run the programs in tests.
     # Wine's X11 driver loads the X extension libraries and OpenGL at run time and only
@@ -21,6 +26,9 @@ if [[ "${1:-}" == "--tests" ]]; then
                xserver-xorg-video-dummy valgrind)
     # A Wayland desktop for the end-to-end tests: weston on its X11 backend, with Xwayland.
     packages+=(weston xwayland)
+    # The packages' tests: a clean Debian root to install the .deb in, lintian, the menu
+    # entries' checker, and wrestool to read the Windows programs' version resource.
+    packages+=(mmdebstrap lintian desktop-file-utils icoutils)
 fi
 
 missing=()

@@ -21,8 +21,11 @@ build() { # folder, cmake options...
 # The Windows programs first (build-windows/): the normal build's end-to-end tests run them
 # under Wine beside the Linux ones.
 ENVMAP_JOBS=$jobs "$root/tools/build_windows.sh"
+# The Debian package (build-deb/): the normal build's tests install it in a clean Debian root
+# made for them (they say so and skip where the machine cannot make one) and run lintian on it.
+ENVMAP_JOBS=$jobs "$root/tools/package_deb.sh"
 build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DENVMAP_SANITIZE=OFF -DBUILD_TESTING=ON \
-    -DENVMAP_WINDOWS_BUILD="$root/build-windows"
+    -DENVMAP_WINDOWS_BUILD="$root/build-windows" -DENVMAP_PACKAGE_BUILD="$root/build-deb"
 build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DENVMAP_SANITIZE=ON -DBUILD_TESTING=ON
 
 # Tests that draw need a display: one private Xvfb for each ctest run. The end-to-end tests

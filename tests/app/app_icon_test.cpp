@@ -1,5 +1,6 @@
 // The icon resource: the backend turns each digit into a palette index, so a malformed row
 // would read outside the palette or the row.
+#include "app/app_resource_ids.h"
 #include "platform/platform.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +16,8 @@ int paletteIndex(char digit) {
     return position == std::string::npos ? -1 : static_cast<int>(position);
 }
 
-TEST(AppIconTest, Resource101IsA32By32PictureInTheSixteenColourPalette) {
-    const IconResource* icon = findIconResource(101);
+TEST(AppIconTest, TheIconIsA32By32PictureInTheSixteenColourPalette) {
+    const IconResource* icon = findIconResource(IDI_APP_ICON);
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(icon->width, 32);
     EXPECT_EQ(icon->height, 32);
@@ -35,7 +36,7 @@ TEST(AppIconTest, Resource101IsA32By32PictureInTheSixteenColourPalette) {
     EXPECT_EQ(icon->palette[11][1], 0xFF);
     EXPECT_EQ(std::string(icon->rows[31]), std::string(32, 'e')) << "cyan bottom edge";
     EXPECT_GT(counts[11], 40) << "the yellow letters";
-    EXPECT_EQ(findIconResource(102), nullptr);
+    EXPECT_EQ(findIconResource(IDI_APP_ICON + 1), nullptr);
 }
 
 } // namespace

@@ -3,7 +3,9 @@ itself, and a zip with everything a user needs beside them."""
 
 import os
 import struct
+import subprocess
 import sys
+import tempfile
 import unittest
 import zipfile
 
@@ -14,7 +16,7 @@ SYSTEM_DLLS = {"advapi32.dll", "gdi32.dll", "glu32.dll", "kernel32.dll", "msvcrt
 PROGRAMS = ["envmap_faces.exe", "envmap_64.exe", "envmap_128.exe"]
 PICTURES = ["skybox1.bmp", "skybox2.bmp", "skybox3.bmp", "skybox4.bmp", "skybox_up.bmp",
             "skybox_bottom.bmp", "marble.bmp"]
-LICENCES = ["freeglut.txt", "mingw-w64-runtime.txt", "gcc-runtime.txt"]
+LICENCES = ["envmap.txt", "freeglut.txt", "mingw-w64-runtime.txt", "gcc-runtime.txt"]
 
 build = None
 source_root = None
@@ -55,6 +57,15 @@ def pe_imports(path):
     return subsystem, names
 
 
+def without_time_stamp(data):
+    """A PE file with its TimeDateStamp and its CheckSum set to 0."""
+    header = struct.unpack_from("<I", data, 0x3C)[0]
+    data = bytearray(data)
+    for at in (header + 8, header + 24 + 64):
+        data[at:at + 4] = bytes(4)
+    return bytes(data)
+
+
 class WindowsPackageTest(unittest.TestCase):
     def test_the_programs_are_gui_programs_that_need_only_windows(self):
         for name in PROGRAMS:
@@ -74,8 +85,16 @@ class WindowsPackageTest(unittest.TestCase):
             for name in expected:
                 self.assertIn(name, names)
             for name in PROGRAMS:
-                with open(os.path.join(build, name), "rb") as built:
-                    self.assertEqual(package.read(top + name), built.read(), name)
+                # The zip's programs are the built ones stripped; those keep their symbols.
+                # strip writes the time of its run into the PE header, and the checksum over
+                # it: both are left out.
+                with tempfile.TemporaryDirectory() as folder:
+                    stripped = os.path.join(folder, name)
+                    subprocess.run(["x86_64-w64-mingw32-strip", "-o", stripped,
+                                    os.path.join(build, name)], check=True)
+                    with open(stripped, "rb") as built:
+                        self.assertEqual(without_time_stamp(package.read(top + name)),
+                                         without_time_stamp(built.read()), name)
             for name in PICTURES:
                 with open(os.path.join(source_root, "data", name), "rb") as picture:
                     self.assertEqual(package.read(top + "data/" + name), picture.read(), name)

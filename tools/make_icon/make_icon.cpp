@@ -1,6 +1,7 @@
-// make_icon: writes the program's icon, resource 101, as the .ico file that the Windows build
-// compiles into each program. It is built from the same table as the icon of the Linux build.
+// make_icon: writes the program's icon, resource IDI_APP_ICON, as the .ico file that the Windows
+// build compiles into each program. It is built from the same table as the icon of the Linux build.
 //   make_icon OUTPUT.ico
+#include "app/app_resource_ids.h"
 #include "tools/make_icon/ico_file.h"
 
 #include <cstdio>
@@ -10,10 +11,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: make_icon OUTPUT.ico\n");
         return 2;
     }
-    const IconResource* icon = findIconResource(101);
+    const IconResource* icon = findIconResource(IDI_APP_ICON);
     const std::vector<std::uint8_t> bytes = icon ? encodeIco(*icon) : std::vector<std::uint8_t>{};
     if (bytes.empty()) {
-        std::fprintf(stderr, "make_icon: icon 101 is missing or is no 16-colour picture\n");
+        std::fprintf(stderr, "make_icon: the icon is missing or is no 16-colour picture\n");
         return 1;
     }
     std::FILE* out = std::fopen(argv[1], "wb");

@@ -1,5 +1,6 @@
 // The .ico that make_icon writes for the Windows build, read back with a reader of its own and
 // held against the icon table that the Linux build draws its icon from.
+#include "app/app_resource_ids.h"
 #include "tools/make_icon/ico_file.h"
 
 #include <gtest/gtest.h>
@@ -50,7 +51,7 @@ Rgb tableColour(const IconResource& icon, int x, int y) {
 }
 
 TEST(MakeIconTest, TheIcoFileIsTheIconTablePixelByPixel) {
-    const IconResource* icon = findIconResource(101);
+    const IconResource* icon = findIconResource(IDI_APP_ICON);
     ASSERT_NE(icon, nullptr);
     const std::vector<std::uint8_t> ico = runMakeIcon();
     ASSERT_FALSE(ico.empty()) << "make_icon wrote nothing";
@@ -98,7 +99,7 @@ TEST(MakeIconTest, TheIcoFileIsTheIconTablePixelByPixel) {
 }
 
 TEST(MakeIconTest, ATableNoSixteenColourIconCanCarryGivesNoFile) {
-    const IconResource* icon = findIconResource(101);
+    const IconResource* icon = findIconResource(IDI_APP_ICON);
     ASSERT_NE(icon, nullptr);
     const std::string goodRow(32, '4');
     const std::string badDigit = goodRow.substr(0, 31) + "g";
@@ -120,7 +121,7 @@ TEST(MakeIconTest, ATableNoSixteenColourIconCanCarryGivesNoFile) {
         std::vector<const char*> rows(static_cast<std::size_t>(std::max(c.height, 1)),
                                       goodRow.c_str());
         rows.back() = c.lastRow->c_str();
-        const IconResource broken{101, c.width, c.height, icon->palette, rows.data()};
+        const IconResource broken{IDI_APP_ICON, c.width, c.height, icon->palette, rows.data()};
         EXPECT_TRUE(encodeIco(broken).empty()) << c.what;
     }
 }
