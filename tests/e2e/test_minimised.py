@@ -7,10 +7,8 @@ import sys
 import time
 import unittest
 
-import e2e_support as e
-
-CAPTION = "Kavrion: OpenGL"
-QUESTION = "Vollbild Modus wird nicht unterstützt. Weiter im Fenster ?"
+import support as e
+from support.boxes import QUESTION, QUESTION_CAPTION
 MEASURED_SECONDS = 3.0
 # A program that polls an empty queue takes a whole core; one that sleeps takes next to none.
 # A tenth leaves room for a busy shared machine and still tells the two apart.
@@ -67,8 +65,8 @@ class MinimisedTest(unittest.TestCase):
             wid = str(int(window.id, 16))
             server.run(["xdotool", "keydown", "--window", wid, "--delay", "0", "F8",
                         "keyup", "--window", wid, "--delay", "0", "F8"])
-            box = e.wait_for_box(server, CAPTION, program, 1, 30)
-            self.assertEqual(program.watch.update().boxes, [(CAPTION, QUESTION)])
+            box = e.wait_for_box(server, QUESTION_CAPTION, program, 1, 30)
+            self.assertEqual(program.watch.update().boxes, [(QUESTION_CAPTION, QUESTION)])
             e.answer_box(server, box, "Return", program)
             window = e.wait_for_demo_window(server, program, other_than=window, size=(640, 480))
             program.wait_frames(3)

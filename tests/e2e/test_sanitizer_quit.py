@@ -6,7 +6,7 @@ frame preload is left out, as AddressSanitizer's run-time must be the first libr
 
 import unittest
 
-import e2e_support as e
+import support as e
 
 
 def start_drawing_unwatched(session):
