@@ -18,8 +18,8 @@ suite=${ENVMAP_BMPSUITE_DIR:-$root/../shared/bmpsuite}
 cxx=${CXX_FUZZ:-clang++-14}
 
 mkdir -p "$build/corpus" "$build/artifacts"
-cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER="$cxx" -DENVMAP_FUZZ=ON -DBUILD_TESTING=OFF \
-    >/dev/null
+cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=Debug -DENVMAP_FUZZ=ON \
+    -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$build" --target dib_fuzzer -j"${ENVMAP_JOBS:-4}"
 
 # New inputs go to the first folder only; the seed folders are just read.
