@@ -1,15 +1,25 @@
 #!/usr/bin/env python3
-"""The test command's closing lines, from the JUnit files of its ctest runs.
+"""The test command's closing lines, from the statuses of its parts and the JUnit files of its
+ctest runs.
 
-    test_summary.py RUN.xml...
+    test_summary.py [--parts FILE] RUN.xml...
 
-Prints the totals over all runs, then, when tests were skipped, one line that says why: the
-message each skipped GoogleTest case gave (the line after its "Skipped"), with how many
-skipped for it. Exits 1 when a run holds no test at all or a failed one.
+FILE holds one line per part of the test command (tools/test.sh): its exit status, a tab and
+its name. Prints the totals over all runs; when tests were skipped, one line that says why (the
+message each skipped GoogleTest case gave, the line after its "Skipped", with how many skipped
+for it); then the name of every failed test, with its run, and of every failed part. A test
+that ctest could not start (its program missing, a fixture failed) is failed, not skipped.
+Exits 1 when a part failed, a run holds no test at all, or a test failed.
 """
+import argparse
 import collections
+import os
 import sys
 import xml.etree.ElementTree as ElementTree
+
+# How ctest marks a test it skipped on purpose (SKIP_RETURN_CODE, SKIP_REGULAR_EXPRESSION);
+# any other reason for not running a test is a failure.
+SKIPPED_ON_PURPOSE = "SKIP_"
 
 
 def skip_reason(case):
@@ -22,29 +32,67 @@ def skip_reason(case):
     return "no reason given"
 
 
-def main(paths):
-    passed = failed = 0
+def outcome(case):
+    """passed, skipped or failed, and for a test that did not run, why."""
+    skipped = case.find("skipped")
+    if skipped is not None:
+        message = skipped.get("message", "")
+        if message.startswith(SKIPPED_ON_PURPOSE):
+            return "skipped", skip_reason(case)
+        return "failed", "not run: " + (message or "no reason given")
+    if case.find("failure") is not None or case.find("error") is not None:
+        return "failed", None
+    return "passed", None
+
+
+def read_parts(path):
+    """(name, status) of each part, in the order they ran."""
+    parts = []
+    with open(path, encoding="utf-8") as lines:
+        for line in lines:
+            status, name = line.rstrip("\n").split("\t", 1)
+            parts.append((name, int(status)))
+    return parts
+
+
+def main(argv):
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--parts")
+    parser.add_argument("runs", nargs="*")
+    args = parser.parse_args(argv)
+
+    passed = 0
     reasons = collections.Counter()
+    failed = []  # (run, test, why)
     empty = []
-    for path in paths:
+    for path in args.runs:
+        run = os.path.splitext(os.path.basename(path))[0]
         cases = ElementTree.parse(path).getroot().findall("testcase")
         if not cases:
             empty.append(path)
         for case in cases:
-            if case.find("skipped") is not None:
-                reasons[skip_reason(case)] += 1
-            elif case.find("failure") is not None or case.find("error") is not None:
-                failed += 1
+            result, why = outcome(case)
+            if result == "skipped":
+                reasons[why] += 1
+            elif result == "failed":
+                failed.append((run, case.get("name"), why))
             else:
                 passed += 1
+    failed_parts = [(name, status) for name, status in
+                    (read_parts(args.parts) if args.parts else []) if status != 0]
+
     skipped = sum(reasons.values())
-    print(f"tests: {passed} passed, {skipped} skipped, {failed} failed")
+    print(f"tests: {passed} passed, {skipped} skipped, {len(failed)} failed")
     if reasons:
         why = "; ".join(f"{count} as {reason}" for reason, count in reasons.most_common())
         print(f"skipped, not failed: {why}")
+    for run, test, why in failed:
+        print(f"failed test ({run}): {test}" + (f" ({why})" if why else ""))
     for path in empty:
-        print(f"no test ran in {path}", file=sys.stderr)
-    return 1 if failed or empty else 0
+        print(f"no test ran in {path}")
+    for name, status in failed_parts:
+        print(f"failed part: {name} (exit status {status})")
+    return 1 if failed or empty or failed_parts else 0
 
 
 if __name__ == "__main__":

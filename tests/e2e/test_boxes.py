@@ -5,8 +5,8 @@ import os
 import stat
 import unittest
 
-import e2e_support as e
-import test_question
+import support as e
+from support import boxes
 
 # Where no locale variable names a UTF-8 locale; empty counts as unset.
 UNSET = {"LC_ALL": "", "LC_CTYPE": ""}
@@ -35,9 +35,9 @@ def question_shown(test, session, env):
     program = session.start(env=env)
     window = e.wait_for_demo_window(server, program)
     program.wait_frames(3)
-    box = test_question.ask_for_full_screen(server, program, window, 1)
+    box = boxes.ask_for_full_screen(server, program, window, 1)
     test.assertEqual(program.watch.update().boxes,
-                     [(test_question.CAPTION, test_question.QUESTION)])
+                     [(boxes.QUESTION_CAPTION, boxes.QUESTION)])
     return program, box
 
 

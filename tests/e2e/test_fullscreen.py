@@ -3,15 +3,15 @@ changes mode, a full-screen window covers it, and the next F8 brings the desktop
 
 import unittest
 
-import e2e_support as e
-import scene_checks
+import support as e
+from support import scene_checks
 
 
 class FullScreenTest(unittest.TestCase):
     def test_f8_switches_the_display_mode_and_back(self):
         with e.Session("xorg") as session:
             server = session.server
-            self.assertEqual(e.display_mode(server), scene_checks.DESKTOP)
+            self.assertEqual(e.display_mode(server), e.DESKTOP)
             program, window = session.start_drawing()
             self.assertEqual((window.width, window.height), (800, 600))
             scene_checks.check_drawing(self, server, program, window)

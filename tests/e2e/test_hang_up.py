@@ -5,10 +5,8 @@ import os
 import signal
 import unittest
 
-import e2e_support as e
-
-DESKTOP = (1280, 1024)
-FULL_SCREEN = (640, 480)
+import support as e
+from support import DESKTOP, FULL_SCREEN
 
 
 def go_full_screen(server, program, window):

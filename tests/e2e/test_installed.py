@@ -4,7 +4,6 @@ library the package needs from its Depends alone. Each menu entry's Exec line, s
 another folder than the pictures', opens the window and draws the scene; Escape ends it with 0;
 removing the package leaves none of its files. lintian judges the package."""
 
-import argparse
 import configparser
 import glob
 import os
@@ -15,11 +14,8 @@ import tempfile
 import unittest
 import urllib.request
 
-import e2e_support as e
-import scene_checks
-
-# Given by tests/e2e/CMakeLists.txt besides the options of every test script.
-extra = argparse.Namespace(build=None, deb=None, source_root=None, programs=[], icon_sizes=[])
+import support as e
+from support import scene_checks
 
 # The info tag that lintian may give, and why it is kept: the seven pictures (4.8 MB) are the
 # programs' only data, and an architecture-independent package of them for a package of one
@@ -56,7 +52,7 @@ def check_entry_draws(test, session, entry_path, wrapper, pictures_at, watcher=N
     take_away = pictures_at(pictures)
     try:
         program = e.Program(session.server, entry["Exec"], session.folder,
-                            watcher or e.options.watcher, wrapper)
+                            watcher or e.options().watcher, wrapper)
         session.programs.append(program)
         session.stack.callback(program.stop)
         program.start()
@@ -76,15 +72,17 @@ def check_entry_draws(test, session, entry_path, wrapper, pictures_at, watcher=N
 class CmakeInstallTest(unittest.TestCase):
     def test_a_launcher_in_a_prefix_with_a_space_runs_the_demo_from_another_folder(self):
         with tempfile.TemporaryDirectory(prefix="envmap install ") as prefix:
-            subprocess.run(["cmake", "--install", extra.build, "--prefix", prefix], check=True,
+            subprocess.run(["cmake", "--install", e.options().build, "--prefix", prefix],
+                           check=True,
                            stdout=subprocess.DEVNULL)
             data = os.path.join(prefix, "share", "envmap", "data")
             for picture in e.LOAD_ORDER:
-                with open(os.path.join(extra.source_root, "data", picture), "rb") as source, \
+                source_picture = os.path.join(e.options().source_root, "data", picture)
+                with open(source_picture, "rb") as source, \
                         open(os.path.join(data, picture), "rb") as installed:
                     self.assertEqual(installed.read(), source.read(), picture)
 
-            for program in extra.programs:
+            for program in e.options().programs:
                 entry = os.path.join(prefix, "share", "applications", program + ".desktop")
                 result = subprocess.run(["desktop-file-validate", entry], stdout=subprocess.PIPE,
                                         stderr=subprocess.STDOUT)
@@ -92,7 +90,7 @@ class CmakeInstallTest(unittest.TestCase):
                 self.assertTrue(os.path.exists(os.path.join(
                     prefix, "share", "man", "man6", program + ".6.gz")), program)
             icon = desktop_entry(entry)["Icon"]
-            for size in extra.icon_sizes:
+            for size in e.options().icon_sizes:
                 self.assertTrue(os.path.isfile(os.path.join(
                     prefix, "share", "icons", "hicolor", "%dx%d" % (size, size), "apps",
                     icon + ".png")), size)
@@ -102,7 +100,7 @@ class CmakeInstallTest(unittest.TestCase):
                 shutil.copytree(folder, data)
                 return None
 
-            for program in extra.programs:
+            for program in e.options().programs:
                 with self.subTest(program), e.Session() as session:
                     launcher = os.path.join(prefix, "bin", program)
                     # The entry's Exec names the launcher as PATH finds it.
@@ -189,28 +187,28 @@ class DebianPackageTest(unittest.TestCase):
             root.remove()
 
     def installs_draws_and_goes(self, root):
-        shutil.copy(extra.deb, os.path.join(root.root, "tmp"))
-        deb = "/tmp/" + os.path.basename(extra.deb)
+        shutil.copy(e.options().deb, os.path.join(root.root, "tmp"))
+        deb = "/tmp/" + os.path.basename(e.options().deb)
         for command in (["apt-get", "update"], ["apt-get", "install", "--yes", deb]):
             result = root.run(*command, check=False)
             self.assertEqual(result.returncode, 0, result.stdout.decode(errors="replace"))
         files = root.run("dpkg-query", "--listfiles", "envmap").stdout.decode().split("\n")
         files = [f for f in files if f.startswith("/")]
         for picture in e.LOAD_ORDER:
-            with open(os.path.join(extra.source_root, "data", picture), "rb") as source, \
+            with open(os.path.join(e.options().source_root, "data", picture), "rb") as source, \
                     open(root.root + "/usr/share/envmap/data/" + picture, "rb") as installed:
                 self.assertEqual(installed.read(), source.read(), picture)
 
         entries = sorted(glob.glob(root.root + "/usr/share/applications/envmap_*.desktop"))
         self.assertEqual([os.path.basename(p) for p in entries],
-                         sorted(p + ".desktop" for p in extra.programs))
+                         sorted(p + ".desktop" for p in e.options().programs))
         for entry in entries:
             name = os.path.basename(entry)
             with self.subTest(name), e.Session() as session:
                 # The session's folder with its watcher appears in the root where it is
                 # outside, and the test pictures lie over the installed ones for the run.
                 # Exec is started from / as a desktop shell starts it.
-                watcher = shutil.copy(e.options.watcher, session.folder)
+                watcher = shutil.copy(e.options().watcher, session.folder)
                 root.bind(session.folder, session.folder)
                 session.stack.callback(root.unbind, session.folder)
                 pictures = "/usr/share/envmap/data"
@@ -223,7 +221,7 @@ class DebianPackageTest(unittest.TestCase):
                                   ["chroot", root.root, "/bin/sh", "-c", "cd / && exec $0"],
                                   over_the_installed, watcher)
             icon = desktop_entry(entry)["Icon"]
-            for size in extra.icon_sizes:
+            for size in e.options().icon_sizes:
                 self.assertTrue(os.path.isfile(
                     "%s/usr/share/icons/hicolor/%dx%d/apps/%s.png" % (root.root, size, size,
                                                                       icon)))
@@ -241,7 +239,7 @@ class DebianPackageTest(unittest.TestCase):
 
 class LintianTest(unittest.TestCase):
     def test_lintian_finds_no_error_and_no_warning(self):
-        result = subprocess.run(["lintian", "--display-info", "--pedantic", extra.deb],
+        result = subprocess.run(["lintian", "--display-info", "--pedantic", e.options().deb],
                                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         tags = [line for line in result.stdout.decode(errors="replace").splitlines()
                 if line[:2] in ("E:", "W:", "I:", "P:", "X:")]
@@ -263,15 +261,5 @@ def in_own_mount_namespace():
 
 
 if __name__ == "__main__":
-    # test_installed.py [--build DIR] [--deb FILE] --source-root DIR --programs NAME...
-    # --icon-sizes N... and the options of every test script.
     in_own_mount_namespace()
-    parser = argparse.ArgumentParser(add_help=False, allow_abbrev=False)
-    parser.add_argument("--build")
-    parser.add_argument("--deb")
-    parser.add_argument("--source-root", dest="source_root")
-    parser.add_argument("--programs", nargs="+", default=[])
-    parser.add_argument("--icon-sizes", dest="icon_sizes", nargs="+", type=int, default=[])
-    extra, rest = parser.parse_known_args(namespace=extra)
-    sys.argv = [sys.argv[0]] + rest
     e.main(globals())

@@ -3,10 +3,8 @@ both wait in the queue together when the program next looks at its keys, still c
 
 import unittest
 
-import e2e_support as e
-
-CAPTION = "Kavrion: OpenGL"
-QUESTION = "Vollbild Modus wird nicht unterstützt. Weiter im Fenster ?"
+import support as e
+from support.boxes import QUESTION, QUESTION_CAPTION
 TAPS = 3
 # A tap that counts brings its box within a frame or two and a switch; one that is lost brings
 # nothing at all, so this only bounds how long a failure takes to show.
@@ -16,7 +14,7 @@ BOX_TIMEOUT = 30
 def ask_by_tap(server, program, window, number):
     """A tap of F8 and the program's number-th full-screen question (Xvfb offers no 640x480)."""
     e.tap_key(server, "F8", window)
-    return e.wait_for_box(server, CAPTION, program, number, BOX_TIMEOUT)
+    return e.wait_for_box(server, QUESTION_CAPTION, program, number, BOX_TIMEOUT)
 
 
 class KeyTapTest(unittest.TestCase):
@@ -30,7 +28,7 @@ class KeyTapTest(unittest.TestCase):
                 window = e.wait_for_demo_window(server, program, other_than=window,
                                                 size=(640, 480))
                 program.wait_frames(3)
-            self.assertEqual(program.watch.update().boxes, [(CAPTION, QUESTION)] * TAPS)
+            self.assertEqual(program.watch.update().boxes, [(QUESTION_CAPTION, QUESTION)] * TAPS)
             e.tap_key(server, "Escape", window)
             self.assertEqual(program.wait_exit(), 0)
 
@@ -47,7 +45,7 @@ class KeyTapTest(unittest.TestCase):
                                                 size=(640, 480))
             e.tap_key(server, "Escape", window)
             self.assertEqual(program.wait_exit(), 0)
-            self.assertEqual(program.watch.update().boxes, [(CAPTION, QUESTION)] * TAPS)
+            self.assertEqual(program.watch.update().boxes, [(QUESTION_CAPTION, QUESTION)] * TAPS)
 
 
 if __name__ == "__main__":

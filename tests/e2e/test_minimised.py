@@ -4,35 +4,10 @@ queue, and still hears what it must: the restore, F8, a close request, a termina
 import os
 import signal
 import sys
-import time
 import unittest
 
-import e2e_support as e
-
-CAPTION = "Kavrion: OpenGL"
-QUESTION = "Vollbild Modus wird nicht unterstützt. Weiter im Fenster ?"
-MEASURED_SECONDS = 3.0
-# A program that polls an empty queue takes a whole core; one that sleeps takes next to none.
-# A tenth leaves room for a busy shared machine and still tells the two apart.
-MOST_CPU_SHARE = 0.1
-
-
-def cpu_seconds(pid):
-    """User and system time of a process so far, from /proc/PID/stat."""
-    with open("/proc/%d/stat" % pid) as stat:
-        fields = stat.read().rsplit(")", 1)[1].split()
-    # After the name: state is field 3, utime field 14 and stime field 15 of the whole line.
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
-
-
-def cpu_share(program, seconds, pid=None):
-    """The share of one core the program used over the next few seconds; pid: the process that
-    runs it, where that is not the one started (a Windows program under Wine)."""
-    pid = pid or program.pid
-    start_cpu, start = cpu_seconds(pid), time.monotonic()
-    time.sleep(seconds)
-    program.check_running()
-    return (cpu_seconds(pid) - start_cpu) / (time.monotonic() - start)
+import support as e
+from support.boxes import QUESTION, QUESTION_CAPTION
 
 
 def minimised_still(session):
@@ -48,13 +23,13 @@ class MinimisedTest(unittest.TestCase):
         with e.Session() as session:
             server = session.server
             program, window = session.start_drawing()
-            drawing = cpu_share(program, MEASURED_SECONDS)
+            drawing = e.cpu_share(program, e.MEASURED_SECONDS)
             e.minimise(server, window)
             frames = program.wait_frames_stop()
-            minimised = cpu_share(program, MEASURED_SECONDS)
+            minimised = e.cpu_share(program, e.MEASURED_SECONDS)
             sys.stderr.write("CPU share of one core: drawing %.3f, minimised %.3f\n" %
                              (drawing, minimised))
-            self.assertLess(minimised, MOST_CPU_SHARE, "minimised, the program keeps busy")
+            self.assertLess(minimised, e.MOST_CPU_SHARE, "minimised, the program keeps busy")
             self.assertEqual(program.frames(), frames, "frames drawn while minimised")
             e.restore(server, window)
             program.wait_frames(3)
@@ -69,8 +44,8 @@ class MinimisedTest(unittest.TestCase):
             wid = str(int(window.id, 16))
             server.run(["xdotool", "keydown", "--window", wid, "--delay", "0", "F8",
                         "keyup", "--window", wid, "--delay", "0", "F8"])
-            box = e.wait_for_box(server, CAPTION, program, 1, 30)
-            self.assertEqual(program.watch.update().boxes, [(CAPTION, QUESTION)])
+            box = e.wait_for_box(server, QUESTION_CAPTION, program, 1, 30)
+            self.assertEqual(program.watch.update().boxes, [(QUESTION_CAPTION, QUESTION)])
             e.answer_box(server, box, "Return", program)
             window = e.wait_for_demo_window(server, program, other_than=window, size=(640, 480))
             program.wait_frames(3)

@@ -2,18 +2,9 @@
 
 import unittest
 
-import e2e_support as e
-import scene_checks
-
-CAPTION = "Kavrion: OpenGL"
-QUESTION = "Vollbild Modus wird nicht unterstützt. Weiter im Fenster ?"
-IDYES, IDNO = 6, 7
-
-
-def ask_for_full_screen(server, program, window, number, timeout=60):
-    """F8, held until the program's number-th question is on the screen."""
-    with e.key_held(server, "F8", window):
-        return e.wait_for_box(server, CAPTION, program, number, timeout)
+import support as e
+from support import boxes, scene_checks
+from support.boxes import IDNO, IDYES, QUESTION, QUESTION_CAPTION
 
 
 class QuestionTest(unittest.TestCase):
@@ -22,8 +13,8 @@ class QuestionTest(unittest.TestCase):
             server = session.server
             program, window = session.start_drawing()
 
-            box = ask_for_full_screen(server, program, window, 1)
-            self.assertEqual(program.watch.update().boxes, [(CAPTION, QUESTION)])
+            box = boxes.ask_for_full_screen(server, program, window, 1)
+            self.assertEqual(program.watch.update().boxes, [(QUESTION_CAPTION, QUESTION)])
             self.assertEqual(e.demo_windows(server), [], "the old window is still shown")
             e.answer_box(server, box, "Return", program)
             window = e.wait_for_demo_window(server, program, other_than=window)
@@ -32,11 +23,11 @@ class QuestionTest(unittest.TestCase):
             scene_checks.check_textured(self, server, program, window)
 
             # Going on in a window does not settle the matter: the next F8 asks again.
-            box = ask_for_full_screen(server, program, window, 2)
+            box = boxes.ask_for_full_screen(server, program, window, 2)
             e.answer_box(server, box, "Escape", program)
             self.assertEqual(program.wait_exit(), 0)
             watch = program.watch.update()
-            self.assertEqual(watch.boxes, [(CAPTION, QUESTION)] * 2)
+            self.assertEqual(watch.boxes, [(QUESTION_CAPTION, QUESTION)] * 2)
             self.assertEqual(watch.answers, [IDYES, IDNO])
 
 

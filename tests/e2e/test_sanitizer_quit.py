@@ -6,7 +6,8 @@ frame preload is left out, as AddressSanitizer's run-time must be the first libr
 
 import unittest
 
-import e2e_support as e
+import support as e
+from support import scene_checks
 
 
 def start_drawing_unwatched(session):
@@ -15,7 +16,8 @@ def start_drawing_unwatched(session):
     window = e.wait_for_demo_window(session.server, program)
     first = e.Image.grab(session.server, window)
     e.wait_for(lambda: program.check_running() or
-               e.Image.grab(session.server, window).differs_from(first) > 0.01,
+               e.Image.grab(session.server, window).differs_from(first) >
+               scene_checks.MIN_CHANGE,
                60, "the scene to move")
     return program, window
 

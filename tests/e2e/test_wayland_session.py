@@ -15,15 +15,11 @@ import shutil
 import subprocess
 import unittest
 
-import e2e_support as e
-import scene_checks
+import support as e
+from support import scene_checks
 
 WESTON_WIDTH, WESTON_HEIGHT = 1280, 1024
 DRIVER_LINE = "SDL_VIDEODRIVER=wayland"
-
-
-def has_overlay():
-    return os.path.basename(e.options.program) == "envmap_faces"
 
 
 class Weston:
@@ -96,7 +92,7 @@ class Xwayland(e.XServer):
 
 def start_program(session, server, env=None, without=()):
     """The program under test on server, with variables taken out of its environment."""
-    program = e.Program(server, e.options.program, session.folder, e.options.watcher, env=env)
+    program = e.Program(server, e.options().program, session.folder, e.options().watcher, env=env)
     for name in without:
         program.env.pop(name, None)
     session.programs.append(program)
@@ -179,7 +175,8 @@ class WaylandSessionTest(unittest.TestCase):
 
             window = settled_demo_window(xwayland, program)
             self.assertEqual((window.width, window.height), (800, 600))
-            scene_checks.check_scene(self, xwayland, program, window, has_overlay())
+            scene_checks.check_scene(self, xwayland, program, window,
+                                     scene_checks.has_overlay(program))
             # And as weston shows it: the tints unchanged by the compositor.
             e.wait_for(lambda: all(shown_by_weston(host, window).count(e.sphere_pixel(i)) > 400
                                    for i in (0, 1)), 20, "both tints in what weston shows")

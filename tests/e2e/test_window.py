@@ -1,36 +1,16 @@
-"""One program in a window under Xvfb: what it shows, and the ways a user ends it."""
+"""One program in a window under Xvfb: what it shows, and the ways a user ends it (the cases it
+shares with the Windows build are in support/both_builds.py)."""
 
-import os
 import time
 import unittest
 
-import e2e_support as e
-import scene_checks
+import support as e
+from support import both_builds
 
 
-def has_overlay():
-    return os.path.basename(e.options.program) == "envmap_faces"
-
-
-class WindowTest(unittest.TestCase):
-    def test_one_window_that_draws_the_scene_and_escape_ends_it(self):
-        with e.Session() as session:
-            server = session.server
-            program, window = session.start_drawing()
-            self.assertIn(e.TITLE, window.name)
-            self.assertEqual((window.width, window.height), (800, 600))
-            self.assertEqual([w.id for w in e.top_level_windows(server)], [window.id],
-                             "the program shows more than its one window")
-            scene_checks.check_scene(self, server, program, window, has_overlay())
-            self.assertEqual(program.watch.update().boxes, [])
-            with e.key_held(server, "Escape", window):
-                self.assertEqual(program.wait_exit(), 0)
-
-    def test_closing_the_window_ends_with_0(self):
-        with e.Session() as session:
-            program, window = session.start_drawing()
-            e.request_close(session.server, window)
-            self.assertEqual(program.wait_exit(), 0)
+class WindowTest(both_builds.WindowCases, unittest.TestCase):
+    def session(self, **kwargs):
+        return e.Session(**kwargs)
 
     def test_escape_while_minimised_waits_for_the_window_to_come_back(self):
         with e.Session() as session:

@@ -1,22 +1,17 @@
 """The Windows build of one program under Wine, on Xvfb: what it shows, the ways a user ends it,
 the German question, the loader's boxes, and the same picture as the Linux build.
 
-All cases share one X server and one Wine prefix (wine_support.World): a fresh prefix takes
-many seconds to boot."""
+All cases share one X server and one Wine prefix (support/wine.py, World): a fresh prefix takes
+many seconds to boot. The cases it shares with the Linux build are in support/both_builds.py."""
 
 import os
 import subprocess
 import sys
 import unittest
 
-import e2e_support as e
-import scene_checks
-import test_minimised
-import test_pictures
-import test_question
-import wine_support as w
-
-IDYES, IDNO, IDOK = 6, 7, 1
+import support as e
+from support import both_builds, boxes, scene_checks
+from support import wine as w
 
 # Moments (tick counts, in milliseconds) at which both builds draw with their clocks frozen:
 # the spheres at different places of their circle, the cubes at different turns.
@@ -57,10 +52,6 @@ def tearDownModule():
         _world.__exit__(None, None, None)
 
 
-def has_overlay():
-    return os.path.splitext(os.path.basename(e.options.program))[0] == "envmap_faces"
-
-
 def other_windows(server, demo):
     """Viewable top-level windows besides the demo's that have a name: Wine's own helper
     windows are unnamed 1x1 squares."""
@@ -84,12 +75,12 @@ def icon_32(server, window):
 WM_SYSCOMMAND, SC_MINIMIZE, SC_RESTORE = 0x0112, 0xF020, 0xF120
 
 
-def post_to_demo(case, message, wparam):
+def post_to_demo(session, message, wparam):
     """Posts a message to the demo's window from another Windows program of the session, as
     the window's own menu or a window manager would ask (there is none on the test's server)."""
-    poster = os.path.join(os.path.dirname(w.options.launcher), "post_message.exe")
+    poster = os.path.join(os.path.dirname(e.options().launcher), "post_message.exe")
     result = subprocess.run([w.WINE, w.windows_path(poster), e.TITLE, str(message), str(wparam)],
-                            env=case.world.prefix.env(), stdin=subprocess.DEVNULL,
+                            env=session.world.prefix.env(), stdin=subprocess.DEVNULL,
                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                             timeout=60 * e.TIME_SCALE)
     if result.returncode != 0:
@@ -100,7 +91,7 @@ def post_to_demo(case, message, wparam):
 def windows_process(program):
     """The Unix process that runs the Windows program: start_watched, which was started, runs
     it as a process of its own in the same session."""
-    name = os.path.basename(e.options.program).encode()
+    name = os.path.basename(e.options().program).encode()
 
     def found():
         for entry in os.listdir("/proc"):
@@ -133,39 +124,30 @@ def compare(linux, windows):
     return different / pixels, total / (3 * pixels)
 
 
-class WindowsTest(unittest.TestCase):
-    def test_one_window_that_draws_the_scene_and_escape_ends_it(self):
-        with world().case() as case:
-            server = case.server
-            program, window = case.start_drawing()
-            program.check_watched()
-            self.assertIn(e.TITLE, window.name)
-            self.assertEqual((window.width, window.height), (800, 600))
-            self.assertEqual(other_windows(server, window), [],
-                             "the program shows more than its one window")
-            scene_checks.check_scene(self, server, program, window, has_overlay())
-            self.assertEqual(program.watch.update().boxes, [])
-            with e.key_held(server, "Escape", window):
-                self.assertEqual(program.wait_exit(), 0)
+class WindowsTest(both_builds.WindowCases, both_builds.PictureCases, unittest.TestCase):
+    def session(self, **kwargs):
+        return world().session(**kwargs)
 
-    def test_closing_the_window_ends_with_0(self):
-        with world().case() as case:
-            program, window = case.start_drawing()
-            e.request_close(case.server, window)
-            self.assertEqual(program.wait_exit(), 0)
-            self.assertEqual(program.watch.update().boxes, [])
+    def other_windows(self, server, window):
+        return other_windows(server, window)
+
+    def check_started(self, program):
+        program.check_watched()
+
+    def check_shown_texts(self, program, texts):
+        self.assertEqual(program.shown_texts(), texts)
 
     def test_f8_asks_in_german_yes_goes_on_in_a_640x480_window_and_no_ends_with_0(self):
-        with world().case() as case:
-            server = case.server
-            program, window = case.start_drawing()
-            box = test_question.ask_for_full_screen(server, program, window, 1)
+        with self.session() as session:
+            server = session.server
+            program, window = session.start_drawing()
+            box = boxes.ask_for_full_screen(server, program, window, 1)
             # The text as Wine's message box got it, after the conversion from the program's
             # code page: the "ü" of "unterstützt" is one character, not two.
-            self.assertEqual(program.shown_texts(), [test_question.QUESTION])
-            self.assertEqual(box.name, test_question.CAPTION)
+            self.assertEqual(program.shown_texts(), [boxes.QUESTION])
+            self.assertEqual(box.name, boxes.QUESTION_CAPTION)
             self.assertEqual(program.watch.update().boxes,
-                             [(test_question.CAPTION, test_question.QUESTION)])
+                             [(boxes.QUESTION_CAPTION, boxes.QUESTION)])
             self.assertEqual(e.demo_windows(server), [], "the old window is still shown")
             e.answer_box(server, box, "Return", program)
             new_window = e.wait_for_demo_window(server, program, other_than=window)
@@ -175,97 +157,51 @@ class WindowsTest(unittest.TestCase):
             self.assertEqual((new_window.x, new_window.y), (window.x, window.y))
             scene_checks.check_textured(self, server, program, new_window)
 
-            box = test_question.ask_for_full_screen(server, program, new_window, 2)
+            box = boxes.ask_for_full_screen(server, program, new_window, 2)
             w.answer_no(server, box, program)
             self.assertEqual(program.wait_exit(), 0)
-            self.assertEqual(program.shown_texts(), [test_question.QUESTION] * 2)
-            self.assertEqual(program.watch.update().answers, [IDYES, IDNO])
-
-    def test_without_data_folder_seven_boxes_in_load_order_then_white_surfaces(self):
-        with world().case(data=None) as case:
-            server = case.server
-            program = case.start()
-            window, boxes = test_pictures.answer_boxes(self, server, program, 7)
-            expected = [test_pictures.open_failure(name) for name in e.LOAD_ORDER]
-            self.assertEqual(boxes, [(test_pictures.CAPTION, text) for text in expected])
-            self.assertEqual(program.shown_texts(), expected)
-            series = scene_checks.check_drawing(self, server, program, window, shots=3)
-            for shot in series:
-                self.assertGreater(shot.fraction(e.near(e.WHITE, 2), 0, 0, shot.width, 48),
-                                   0.7, "the skybox is not white without its pictures")
-                self.assertGreater(shot.fraction(e.near(e.WHITE, 2), 0, shot.height - 30,
-                                                 shot.width, shot.height),
-                                   0.6, "the floor is not white without its picture")
-            scene_checks.check_spheres_seen(self, server, window, series)
-            with e.key_held(server, "Escape", window):
-                self.assertEqual(program.wait_exit(), 0)
-
-    def test_a_corrupt_picture_gives_its_box_and_the_demo_goes_on(self):
-        cases = [
-            ("an info header of 108 bytes", test_pictures.with_info_header_size(108),
-             "Unknown DIB file format."),
-            ("pixel rows cut off", test_pictures.truncated, "Image file conversion error."),
-            ("an empty file", lambda data: b"", test_pictures.open_failure("skybox2.bmp")),
-        ]
-        for what, corrupt, text in cases:
-            with self.subTest(what), world().case() as case:
-                path = os.path.join(case.folder, "data", "skybox2.bmp")
-                with open(path, "rb") as original:
-                    data = original.read()
-                with open(path, "wb") as broken:
-                    broken.write(corrupt(data))
-                server = case.server
-                program = case.start()
-                window, boxes = test_pictures.answer_boxes(self, server, program, 1)
-                self.assertEqual(boxes, [(test_pictures.CAPTION, text)])
-                series = scene_checks.check_drawing(self, server, program, window, shots=3)
-                self.assertGreater(
-                    scene_checks.mean(map(scene_checks.top_band(e.CEILING), series)), 0.7)
-                self.assertGreater(
-                    scene_checks.mean(map(scene_checks.bottom_band(e.FLOOR), series)), 0.6)
-                with e.key_held(server, "Escape", window):
-                    self.assertEqual(program.wait_exit(), 0)
+            self.assertEqual(program.shown_texts(), [boxes.QUESTION] * 2)
+            self.assertEqual(program.watch.update().answers, [boxes.IDYES, boxes.IDNO])
 
     def test_a_window_that_cannot_be_made_gives_its_box_and_ends_with_0(self):
-        with world().case() as case:
-            server = case.server
-            program = case.start(fail_window=True)
-            box = e.wait_for_box(server, "Kavrion: Error", program, 1)
-            self.assertEqual(program.shown_texts(), ["Fenster konnte nicht erzeugt werden"])
+        with self.session() as session:
+            server = session.server
+            program = session.start(fail_window=True)
+            box = e.wait_for_box(server, boxes.ERROR_CAPTION, program, 1)
+            self.assertEqual(program.shown_texts(), [boxes.NO_WINDOW])
             self.assertEqual(e.demo_windows(server), [])
             e.answer_box(server, box, "Return", program)
             self.assertEqual(program.wait_exit(), 0)
             watch = program.watch.update()
-            self.assertEqual(watch.boxes,
-                             [("Kavrion: Error", "Fenster konnte nicht erzeugt werden")])
-            self.assertEqual(watch.answers, [IDOK])
+            self.assertEqual(watch.boxes, [(boxes.ERROR_CAPTION, boxes.NO_WINDOW)])
+            self.assertEqual(watch.answers, [boxes.IDOK])
             self.assertEqual(watch.frames, 0)
 
     def test_minimised_it_sleeps_and_restored_it_draws_again(self):
         # Wine takes the focus before it minimises, so that only WM_SIZE says minimised.
-        with world().case() as case:
-            program, window = case.start_drawing()
+        with world().session() as session:
+            program, window = session.start_drawing()
             pid = windows_process(program)
-            drawing = test_minimised.cpu_share(program, test_minimised.MEASURED_SECONDS, pid)
-            post_to_demo(case, WM_SYSCOMMAND, SC_MINIMIZE)
+            drawing = e.cpu_share(program, e.MEASURED_SECONDS, pid)
+            post_to_demo(session, WM_SYSCOMMAND, SC_MINIMIZE)
             frames = program.wait_frames_stop()
-            minimised = test_minimised.cpu_share(program, test_minimised.MEASURED_SECONDS, pid)
+            minimised = e.cpu_share(program, e.MEASURED_SECONDS, pid)
             sys.stderr.write("CPU share of one core: drawing %.3f, minimised %.3f\n" %
                              (drawing, minimised))
-            self.assertLess(minimised, test_minimised.MOST_CPU_SHARE,
+            self.assertLess(minimised, e.MOST_CPU_SHARE,
                             "minimised, the program keeps busy")
             self.assertEqual(program.frames(), frames, "frames drawn while minimised")
-            post_to_demo(case, WM_SYSCOMMAND, SC_RESTORE)
+            post_to_demo(session, WM_SYSCOMMAND, SC_RESTORE)
             program.wait_frames(3)
-            e.request_close(case.server, window)
+            e.request_close(session.server, window)
             self.assertEqual(program.wait_exit(), 0)
 
     def test_the_same_picture_and_icon_as_the_linux_build(self):
         for ticks in FROZEN_MOMENTS:
-            with self.subTest(ticks=ticks), world().case() as case:
-                server = case.server
+            with self.subTest(ticks=ticks), self.session() as session:
+                server = session.server
                 shots, icons = [], []
-                for start in (case.start_linux, case.start):
+                for start in (session.start_linux, session.start):
                     program = start(frozen_ticks=ticks)
                     window = e.wait_for_demo_window(server, program)
                     program.wait_frames(SETTLING_FRAMES)
@@ -278,7 +214,7 @@ class WindowsTest(unittest.TestCase):
                 share, mean_difference = compare(linux, windows)
                 if share > MAX_SHARE_DIFFERENT or mean_difference > MAX_MEAN_DIFFERENCE:
                     for name, shot in zip(("linux", "windows"), shots):
-                        shot.save_ppm(os.path.join(case.folder, "%s-%d.ppm" % (name, ticks)))
+                        shot.save_ppm(os.path.join(session.folder, "%s-%d.ppm" % (name, ticks)))
                 self.assertLessEqual(share, MAX_SHARE_DIFFERENT,
                                      "pixels that differ by more than %d levels" % SAME_LEVELS)
                 self.assertLessEqual(mean_difference, MAX_MEAN_DIFFERENCE)
@@ -287,4 +223,4 @@ class WindowsTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    w.main(globals())
+    e.main(globals())

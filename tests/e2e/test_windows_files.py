@@ -6,15 +6,16 @@ import os
 import subprocess
 import unittest
 
-import e2e_support as e
-import wine_support as w
+import support as e
+from support import wine as w
 
 
 class WindowsFilesTest(unittest.TestCase):
     def test_the_image_loaders_files_on_windows(self):
-        with w.World() as world, world.case(data=None) as case:
-            result = subprocess.run([w.WINE, w.windows_path(e.options.program)], cwd=case.folder,
-                                    env=world.prefix.env(), stdin=subprocess.DEVNULL,
+        with w.World() as world, world.session(data=None) as session:
+            result = subprocess.run([w.WINE, w.windows_path(e.options().program)],
+                                    cwd=session.folder, env=world.prefix.env(),
+                                    stdin=subprocess.DEVNULL,
                                     stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                                     timeout=120 * e.TIME_SCALE)
             output = result.stdout.decode("utf-8", "replace")
@@ -25,4 +26,4 @@ class WindowsFilesTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    w.main(globals())
+    e.main(globals())

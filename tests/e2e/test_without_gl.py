@@ -4,11 +4,8 @@ pixel format fits it: the program says so in its one box and ends with 0."""
 
 import unittest
 
-import e2e_support as e
-
-CAPTION = "Kavrion: Error"
-NO_PIXEL_FORMAT = "Es wurde kein passendes Pixelformat gefunden"
-IDOK = 1
+import support as e
+from support.boxes import ERROR_CAPTION, IDOK, NO_PIXEL_FORMAT
 
 
 class WithoutGlTest(unittest.TestCase):
@@ -17,13 +14,13 @@ class WithoutGlTest(unittest.TestCase):
             server = session.server
             check_server(server)
             program = session.start()
-            box = e.wait_for_box(server, CAPTION, program, 1)
-            self.assertEqual(program.watch.update().boxes, [(CAPTION, NO_PIXEL_FORMAT)])
+            box = e.wait_for_box(server, ERROR_CAPTION, program, 1)
+            self.assertEqual(program.watch.update().boxes, [(ERROR_CAPTION, NO_PIXEL_FORMAT)])
             self.assertEqual(e.demo_windows(server), [], "the window outlives its set-up")
             e.answer_box(server, box, "Return", program)
             self.assertEqual(program.wait_exit(), 0)
             watch = program.watch.update()
-            self.assertEqual(watch.boxes, [(CAPTION, NO_PIXEL_FORMAT)])
+            self.assertEqual(watch.boxes, [(ERROR_CAPTION, NO_PIXEL_FORMAT)])
             self.assertEqual(watch.answers, [IDOK])
             self.assertEqual(watch.frames, 0)
 

@@ -1,6 +1,7 @@
 #!/bin/sh
-# Builds the BMP decoder's libFuzzer target with clang (AddressSanitizer and
-# UndefinedBehaviorSanitizer) and fuzzes it for a bounded time, seeded with the BMP Suite
+# Builds the BMP decoder's libFuzzer target, dib_fuzzer (tests/fuzz/CMakeLists.txt), with Clang in
+# a build folder of its own (ENVMAP_FUZZ=ON: AddressSanitizer and UndefinedBehaviorSanitizer)
+# and fuzzes it for a bounded time, seeded with the BMP Suite
 # beside the project (read where it lies) and the kept regression inputs.
 # Exit status: 0 when nothing was found, non-zero on a crash, a leak, a huge allocation or a
 # build failure. Inputs that broke the decoder land in BUILD/artifacts/.
@@ -17,11 +18,9 @@ suite=${ENVMAP_BMPSUITE_DIR:-$root/../shared/bmpsuite}
 cxx=${CXX_FUZZ:-clang++-14}
 
 mkdir -p "$build/corpus" "$build/artifacts"
-"$cxx" -std=c++17 -g -O1 -Wall -Wextra \
-    -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-    -I"$root" "$root/textures/dib_decode.cpp" "$root/textures/dib_file.cpp" \
-    "$root/platform/posix/posix_file.cpp" "$root/tests/fuzz/dib_fuzzer.cpp" \
-    -o "$build/dib_fuzzer"
+cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=Debug -DENVMAP_FUZZ=ON \
+    -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$build" --target dib_fuzzer -j"${ENVMAP_JOBS:-4}"
 
 # New inputs go to the first folder only; the seed folders are just read.
 set -- "$build/corpus" "$root/tests/fuzz/regressions"
@@ -37,6 +36,6 @@ else
 fi
 
 # A single allocation above 256 MB counts as a failure: no input of this size may get one.
-exec "$build/dib_fuzzer" -max_total_time="$seconds" -timeout=10 -malloc_limit_mb=256 \
+exec "$build/tests/fuzz/dib_fuzzer" -max_total_time="$seconds" -timeout=10 -malloc_limit_mb=256 \
     -max_len=70000 -print_final_stats=1 -dict="$root/tests/fuzz/dib.dict" \
     -artifact_prefix="$build/artifacts/" "$@"

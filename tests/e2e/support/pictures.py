@@ -1,5 +1,6 @@
 """The pictures a test puts in the program's data/ folder: flat greys of their own, written as
-the 24-bit bottom-up BMP files the program reads, and the colours they show on the screen."""
+the 24-bit bottom-up BMP files the program reads, the colours they show on the screen, and the
+ways a test breaks one."""
 
 import os
 import struct
@@ -17,7 +18,7 @@ def write_bmp(path, width, height, colour_at):
         row += b"\0" * (row_size - len(row))
         rows.append(bytes(row))
     data = b"".join(rows)
-    header = struct.pack("<2sIHHI", b"BM", 54 + len(data), 0, 0, 54)
+    header = struct.pack("<2sIHHI", b"BM", HEADERS_BYTES + len(data), 0, 0, HEADERS_BYTES)
     info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(data), 2835, 2835, 0, 0)
     with open(path, "wb") as out:
         out.write(header + info + data)
@@ -37,8 +38,27 @@ FLOOR = (96,) * 3
 WHITE = (255, 255, 255)
 
 
-def make_pictures(folder, leave_out=(), size=16):
+# The side of a test picture, unless a test asks for another.
+PICTURE_SIZE = 16
+# A picture file's two headers: BITMAPFILEHEADER, then BITMAPINFOHEADER, whose first field is
+# its own size.
+FILE_HEADER_BYTES = 14
+HEADERS_BYTES = 54
+
+
+def make_pictures(folder, leave_out=(), size=PICTURE_SIZE):
     os.makedirs(folder, exist_ok=True)
     for name, grey in PICTURE_GREYS.items():
         if name not in leave_out:
             write_bmp(os.path.join(folder, name), size, size, lambda x, y, g=grey: (g, g, g))
+
+
+def with_info_header_size(size):
+    """A picture whose info header says it has size bytes."""
+    return lambda data: (data[:FILE_HEADER_BYTES] + struct.pack("<I", size) +
+                         data[FILE_HEADER_BYTES + 4:])
+
+
+def truncated(data):
+    """A picture of PICTURE_SIZE rows cut off after three of them."""
+    return data[:HEADERS_BYTES + 3 * PICTURE_SIZE * 3]

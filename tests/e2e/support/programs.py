@@ -6,7 +6,7 @@ import re
 import subprocess
 import time
 
-from processes import TIME_SCALE, stop_process, wait_for
+from .processes import TIME_SCALE, stop_process, wait_for
 
 
 class Watch:

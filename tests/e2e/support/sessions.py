@@ -1,26 +1,29 @@
-"""A test's world (its folder, its pictures, its X server and the programs it started, all gone
-at its end) and the command line of every test script."""
+"""A test's session (its folder, its pictures, its X server and the programs it started, all
+gone at its end) and the command line of every test script."""
 
+import argparse
 import contextlib
+import functools
 import os
 import shutil
 import sys
 import tempfile
 import unittest
 
-from pictures import make_pictures
-from programs import Program
-from windows_and_keys import wait_for_demo_window
-from x_servers import XServer
+from .pictures import PICTURE_SIZE, make_pictures
+from .programs import Program
+from .windows_and_keys import wait_for_demo_window
+from .x_servers import XServer
 
 
 SKIP = 77  # ctest's SKIP_RETURN_CODE for these tests
 
 
 class Session:
-    """A test's world: a folder, an X server and the programs it started; all gone at exit."""
+    """A test's world: a folder, an X server and the programs it started; all gone at exit.
+    Under Wine, a WineSession (wine.py) is the same on a server and prefix that it shares."""
 
-    def __init__(self, kind="xvfb", data="pictures", leave_out=(), picture_size=16,
+    def __init__(self, kind="xvfb", data="pictures", leave_out=(), picture_size=PICTURE_SIZE,
                  server_args=()):
         self.kind, self.data, self.leave_out = kind, data, leave_out
         self.picture_size = picture_size
@@ -38,7 +41,7 @@ class Session:
             if self.data == "pictures":
                 make_pictures(os.path.join(self.folder, "data"), self.leave_out,
                               self.picture_size)
-            self.server = XServer(self.folder, self.kind, options.xorg_config,
+            self.server = XServer(self.folder, self.kind, options().xorg_config,
                                   self.server_args)
             self.stack.callback(self.server.stop)
             self.server.start()
@@ -48,8 +51,8 @@ class Session:
         return self
 
     def start(self, binary=None, wrapper=(), watch=True, env=None):
-        program = Program(self.server, binary or options.program, self.folder,
-                          options.watcher if watch else None, wrapper, env)
+        program = Program(self.server, binary or options().program, self.folder,
+                          options().watcher if watch else None, wrapper, env)
         self.programs.append(program)
         self.stack.callback(program.stop)
         return program.start()
@@ -87,44 +90,51 @@ class SkipRun(unittest.SkipTest):
     pass
 
 
-class _Options:
-    program = None
-    watcher = None
-    xorg_config = None
-    artifacts = None
-    source_root = None
+def _parser():
+    parser = argparse.ArgumentParser()
+    path = os.path.abspath
+    parser.add_argument("--program", required=True, type=path)
+    parser.add_argument("--watcher", required=True, type=path)
+    parser.add_argument("--xorg-config", type=path)
+    parser.add_argument("--artifacts")
+    parser.add_argument("--source-root", type=path)
+    # The Windows build (wine.py): the watch hook, its launcher, the Linux build of the program.
+    parser.add_argument("--hook", type=path)
+    parser.add_argument("--launcher", type=path)
+    parser.add_argument("--linux-program", type=path)
+    # The installed demo (test_installed.py): the build folder, the Debian package, the
+    # programs and the icon sizes that the install rules know.
+    parser.add_argument("--build", type=path)
+    parser.add_argument("--deb", type=path)
+    parser.add_argument("--programs", nargs="+", default=[])
+    parser.add_argument("--icon-sizes", dest="icon_sizes", nargs="+", type=int, default=[])
+    return parser
 
 
-options = _Options()
+@functools.lru_cache(maxsize=None)
+def options():
+    """The test script's command line, read once: --program BINARY --watcher LIB
+    [--xorg-config FILE] [--artifacts DIR] [--source-root DIR] [--hook DLL --launcher EXE
+    [--linux-program BINARY]] [--build DIR] [--deb FILE] [--programs NAME...]
+    [--icon-sizes N...], then the names of the tests to run, if not all."""
+    return _parser().parse_known_args()[0]
 
 
 def main(test_module_globals):
-    """Command line of every test script: --program BINARY --watcher LIB [--xorg-config FILE]
-    [--artifacts DIR] [--source-root DIR], then the names of tests to run, if not all."""
-    import argparse
-
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--watcher", required=True)
-    parser.add_argument("--xorg-config")
-    parser.add_argument("--artifacts")
-    parser.add_argument("--source-root")
-    known, rest = parser.parse_known_args()
-    options.program = os.path.abspath(known.program)
-    options.watcher = os.path.abspath(known.watcher)
-    options.xorg_config = known.xorg_config and os.path.abspath(known.xorg_config)
-    options.artifacts = known.artifacts
-    options.source_root = known.source_root and os.path.abspath(known.source_root)
-    if known.artifacts:
+    """Runs the test script's tests, or those its command line names; exits 0, 1, or SKIP when
+    every test was skipped."""
+    names = _parser().parse_known_args()[1]
+    artifacts = options().artifacts
+    if artifacts:
         # What an earlier run left there would pass for this run's.
-        shutil.rmtree(known.artifacts, ignore_errors=True)
-        os.makedirs(known.artifacts, exist_ok=True)
-        os.environ.setdefault("E2E_KEEP_DIR", known.artifacts)
+        shutil.rmtree(artifacts, ignore_errors=True)
+        os.makedirs(artifacts, exist_ok=True)
+        os.environ.setdefault("E2E_KEEP_DIR", artifacts)
     loader = unittest.defaultTestLoader
     module = sys.modules[test_module_globals["__name__"]]
     suite = loader.loadTestsFromModule(module)
-    if rest:
-        suite = loader.loadTestsFromNames(rest, module)
+    if names:
+        suite = loader.loadTestsFromNames(names, module)
     result = unittest.TextTestRunner(verbosity=2).run(suite)
     if not result.wasSuccessful():
         sys.exit(1)

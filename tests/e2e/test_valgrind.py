@@ -7,8 +7,8 @@ import shutil
 import unittest
 import xml.etree.ElementTree as ElementTree
 
-import e2e_support as e
-import test_question
+import support as e
+from support import boxes
 
 FRAMES = int(os.environ.get("E2E_VALGRIND_FRAMES", "200"))
 # A software renderer under memcheck takes one to two seconds a frame and half a minute to
@@ -23,7 +23,7 @@ OUR_FOLDERS = ("app", "platform", "textures", "scene")
 
 def in_our_folders(frame):
     folder = frame.findtext("dir") or ""
-    root = e.options.source_root
+    root = e.options().source_root
     if not root or not folder.startswith(root + os.sep):
         return False
     return os.path.relpath(folder, root).split(os.sep)[0] in OUR_FOLDERS
@@ -99,7 +99,7 @@ class MemcheckTest(unittest.TestCase):
             window = e.wait_for_demo_window(server, program, timeout=START_SECONDS)
             before = FRAMES * 3 // 4
             program.wait_frames(before, timeout=START_SECONDS + SECONDS_PER_FRAME * before)
-            box = test_question.ask_for_full_screen(server, program, window, 1, START_SECONDS)
+            box = boxes.ask_for_full_screen(server, program, window, 1, START_SECONDS)
             e.answer_box(server, box, "Return", program, START_SECONDS)
             window = e.wait_for_demo_window(server, program, other_than=window,
                                             timeout=START_SECONDS)
@@ -109,8 +109,8 @@ class MemcheckTest(unittest.TestCase):
             with e.key_held(server, "Escape", window):
                 self.assertEqual(program.wait_exit(timeout=START_SECONDS), 0)
             report = read_report(report_path)
-            if e.options.artifacts:
-                shutil.copy(report_path, e.options.artifacts)
+            if e.options().artifacts:
+                shutil.copy(report_path, e.options().artifacts)
 
         errors = report.findall("error")
         kinds = {}

@@ -8,7 +8,12 @@ import shutil
 import subprocess
 import time
 
-from processes import TIME_SCALE, Timeout, stop_process, wait_for
+from .processes import TIME_SCALE, Timeout, stop_process, wait_for
+
+# The desktop mode of both servers (xorg-dummy.conf, Xvfb's -screen), and the mode of every
+# switch to full screen, which only Xorg with the dummy driver offers.
+DESKTOP = (1280, 1024)
+FULL_SCREEN = (640, 480)
 
 
 class XServer:

@@ -11,8 +11,8 @@ import ctypes
 import ctypes.util
 import re
 
-from processes import wait_for
-from x_servers import display_mode
+from .processes import wait_for
+from .x_servers import display_mode
 
 
 TITLE = "Kavrion Dynamic CubeEnvMapping"

@@ -1,11 +1,11 @@
-"""Runs the Windows build of the demo under Wine, on X servers of e2e_support.
+"""Runs the Windows build of the demo under Wine, on the test's own X servers (x_servers.py).
 
-A world is one X server and one Wine prefix in a temporary folder, shared by all the cases of a
-test script: Wine's first start in a fresh prefix (wineboot) takes many seconds, and a prefix's
-wineserver and desktop stay with the X server they started on. Each case has a folder of its own
-inside the world, with the data/ it needs. At the end everything the world started goes: the
-programs, the prefix's own wineserver (wineserver -k with that prefix, no other) and the X
-server.
+A world is one X server and one Wine prefix in a temporary folder, shared by all the sessions of
+a test script: Wine's first start in a fresh prefix (wineboot) takes many seconds, and a prefix's
+wineserver and desktop stay with the X server they started on. Each session (one for each case)
+has a folder of its own inside the world, with the data/ it needs. At the end everything the
+world started goes: the programs, the prefix's own wineserver (wineserver -k with that prefix, no
+other) and the X server.
 
 A Windows program is started through start_watched.exe, which loads watch_hook.dll into it:
 the hook writes the same records as the Linux watcher (boxes, answers, frames), so the checks
@@ -22,22 +22,18 @@ import subprocess
 import sys
 import tempfile
 
-import e2e_support as e
+from .pictures import PICTURE_SIZE, make_pictures
+from .processes import TIME_SCALE
+from .programs import Program
+from .sessions import Session, SkipRun, options
+from .windows_and_keys import answer_box
+from .x_servers import XServer
 
 WINE = shutil.which("wine")
 WINESERVER = shutil.which("wineserver")
 # Errors and the message boxes' texts; nothing else (the first rule also keeps Debian's wine
 # wrapper from printing its hint about the 32-bit Wine).
 WINEDEBUG = "-all,err+all,+msgbox"
-
-
-class _Options:
-    hook = None
-    launcher = None
-    linux_program = None
-
-
-options = _Options()
 
 
 def windows_path(path):
@@ -72,7 +68,7 @@ class Prefix:
         with open(log, "wb") as out:
             result = subprocess.run([WINE, "wineboot", "--init"], env=self.env(),
                                     stdin=subprocess.DEVNULL, stdout=out,
-                                    stderr=subprocess.STDOUT, timeout=300 * e.TIME_SCALE)
+                                    stderr=subprocess.STDOUT, timeout=300 * TIME_SCALE)
         if result.returncode != 0:
             with open(log, "rb") as out:
                 raise AssertionError("wineboot --init ended with %d:\n%s" %
@@ -84,7 +80,7 @@ class Prefix:
         """Waits until every process of the prefix has ended and its wineserver with them."""
         subprocess.run([WINESERVER, "--wait"], env=self.env(), stdin=subprocess.DEVNULL,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                       timeout=timeout * e.TIME_SCALE, check=False)
+                       timeout=timeout * TIME_SCALE, check=False)
 
     def stop(self):
         if not os.path.isdir(self.path):
@@ -92,7 +88,7 @@ class Prefix:
         with contextlib.suppress(subprocess.TimeoutExpired):
             subprocess.run([WINESERVER, "--kill"], env=self.env(), stdin=subprocess.DEVNULL,
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                           timeout=30 * e.TIME_SCALE, check=False)
+                           timeout=30 * TIME_SCALE, check=False)
             self.wait_idle(30)
 
 
@@ -113,7 +109,7 @@ def _unescape_debugstr(text):
     return _DEBUGSTR_ESCAPE.sub(replace, text)
 
 
-class WineProgram(e.Program):
+class WineProgram(Program):
     """A Windows program of the demo, started under Wine with the watch hook loaded."""
 
     def __init__(self, world, binary, cwd, frozen_ticks=None, fail_window=False):
@@ -125,7 +121,7 @@ class WineProgram(e.Program):
             extra["E2E_FAIL_CREATE_WINDOW"] = "1"
         super().__init__(world.server, binary, cwd)
         self.env = world.prefix.env(extra)
-        self.command = [WINE, windows_path(options.launcher), windows_path(options.hook),
+        self.command = [WINE, windows_path(options().launcher), windows_path(options().hook),
                         windows_path(binary)]
 
     def shown_texts(self):
@@ -140,7 +136,7 @@ class WineProgram(e.Program):
 
 
 class World:
-    """One X server and one Wine prefix for all the cases of a test script."""
+    """One X server and one Wine prefix for all the sessions of a test script."""
 
     def __init__(self, kind="xvfb"):
         self.kind = kind
@@ -151,13 +147,15 @@ class World:
 
     def __enter__(self):
         if WINE is None or WINESERVER is None:
-            raise e.SkipRun("no Wine on this machine")
-        if not e.XServer.available(self.kind):
-            raise e.SkipRun("no %s on this machine (or not root)" % self.kind)
+            raise SkipRun("no Wine on this machine")
+        if options().hook is None or options().launcher is None:
+            raise AssertionError("the Windows build's tests need --hook and --launcher")
+        if not XServer.available(self.kind):
+            raise SkipRun("no %s on this machine (or not root)" % self.kind)
         try:
             self.folder = tempfile.mkdtemp(prefix="envmap-wine-")
             self.stack.callback(shutil.rmtree, self.folder, True)
-            self.server = e.XServer(self.folder, self.kind, e.options.xorg_config)
+            self.server = XServer(self.folder, self.kind, options().xorg_config)
             self.stack.callback(self.server.stop)
             self.server.start()
             self.prefix = Prefix(self.folder, self.server)
@@ -172,27 +170,27 @@ class World:
         self.stack.close()
         return False
 
-    def case(self, **kwargs):
-        return Case(self, **kwargs)
+    def session(self, **kwargs):
+        return WineSession(self, **kwargs)
 
 
-class Case(e.Session):
-    """One case in a world: a folder of its own with its data/, on the world's X server."""
+class WineSession(Session):
+    """One session in a world: a folder of its own with its data/, on the world's X server."""
 
-    def __init__(self, world, data="pictures", leave_out=(), picture_size=16):
+    def __init__(self, world, data="pictures", leave_out=(), picture_size=PICTURE_SIZE):
         super().__init__(world.kind, data, leave_out, picture_size)
         self.world = world
 
     def __enter__(self):
         try:
-            self.folder = tempfile.mkdtemp(prefix="case-", dir=self.world.folder)
+            self.folder = tempfile.mkdtemp(prefix="session-", dir=self.world.folder)
             self.stack.callback(shutil.rmtree, self.folder, True)
             if self.data == "pictures":
-                e.make_pictures(os.path.join(self.folder, "data"), self.leave_out,
-                                self.picture_size)
+                make_pictures(os.path.join(self.folder, "data"), self.leave_out,
+                              self.picture_size)
             self.server = self.world.server
             self.server.shots.clear()
-            # After the programs of the case: nothing of the case may reach into the next.
+            # After the programs of the session: nothing of it may reach into the next.
             self.stack.callback(self.world.prefix.wait_idle, 30)
         except BaseException:
             self.stack.close()
@@ -202,7 +200,7 @@ class Case(e.Session):
     def start(self, binary=None, frozen_ticks=None, fail_window=False):
         """The Windows program; frozen_ticks stops its clock there, fail_window makes its
         CreateWindowExA fail."""
-        program = WineProgram(self.world, binary or e.options.program, self.folder,
+        program = WineProgram(self.world, binary or options().program, self.folder,
                               frozen_ticks, fail_window)
         self.programs.append(program)
         self.stack.callback(program.stop)
@@ -211,8 +209,8 @@ class Case(e.Session):
     def start_linux(self, frozen_ticks=None):
         """The Linux build of the same program, on the same X server, in the same folder."""
         env = {"E2E_FROZEN_TICKS": str(frozen_ticks)} if frozen_ticks is not None else None
-        program = e.Program(self.server, options.linux_program, self.folder, e.options.watcher,
-                            env=env)
+        program = Program(self.server, options().linux_program, self.folder,
+                          options().watcher, env=env)
         self.programs.append(program)
         self.stack.callback(program.stop)
         return program.start()
@@ -220,21 +218,4 @@ class Case(e.Session):
 
 def answer_no(server, box, program):
     """No in a Yes/No box: its mnemonic key (Escape does nothing where there is no Cancel)."""
-    e.answer_box(server, box, "n", program)
-
-
-def main(test_module_globals):
-    """The command line of e2e_support.main and: --hook DLL --launcher EXE [--linux-program
-    BINARY], the watch hook, its launcher and the Linux build of the same program."""
-    import argparse
-
-    parser = argparse.ArgumentParser(add_help=False)
-    parser.add_argument("--hook", required=True)
-    parser.add_argument("--launcher", required=True)
-    parser.add_argument("--linux-program")
-    known, rest = parser.parse_known_args()
-    options.hook = os.path.abspath(known.hook)
-    options.launcher = os.path.abspath(known.launcher)
-    options.linux_program = known.linux_program and os.path.abspath(known.linux_program)
-    sys.argv[1:] = rest
-    e.main(test_module_globals)
+    answer_box(server, box, "n", program)

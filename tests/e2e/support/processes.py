@@ -55,3 +55,28 @@ def stop_process(process, grace=5.0):
         os.killpg(process.pid, signal.SIGKILL)
     with contextlib.suppress(subprocess.TimeoutExpired):
         process.wait(grace)
+
+
+# How long a program's use of the processor is watched.
+MEASURED_SECONDS = 3.0
+# A program that polls an empty queue takes a whole core; one that sleeps takes next to none.
+# A tenth leaves room for a busy shared machine and still tells the two apart.
+MOST_CPU_SHARE = 0.1
+
+
+def cpu_seconds(pid):
+    """User and system time of a process so far, from /proc/PID/stat."""
+    with open("/proc/%d/stat" % pid) as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    # After the name: state is field 3, utime field 14 and stime field 15 of the whole line.
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def cpu_share(program, seconds, pid=None):
+    """The share of one core the program used over the next few seconds; pid: the process that
+    runs it, where that is not the one started (a Windows program under Wine)."""
+    pid = pid or program.pid
+    start_cpu, start = cpu_seconds(pid), time.monotonic()
+    time.sleep(seconds)
+    program.check_running()
+    return (cpu_seconds(pid) - start_cpu) / (time.monotonic() - start)

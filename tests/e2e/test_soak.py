@@ -6,9 +6,8 @@ import os
 import time
 import unittest
 
-import e2e_support as e
-import scene_checks
-import test_question
+import support as e
+from support import boxes, scene_checks
 
 SECONDS = float(os.environ.get("E2E_SOAK_SECONDS", "180"))
 PERIOD = 4.0  # seconds from one switch to the next
@@ -37,7 +36,7 @@ class SoakTest(unittest.TestCase):
             rss = []  # KiB after each switch, once its window draws
             while time.monotonic() - started < SECONDS or len(rss) < MIN_SWITCHES:
                 next_switch = time.monotonic() + PERIOD
-                box = test_question.ask_for_full_screen(server, program, window, len(rss) + 1)
+                box = boxes.ask_for_full_screen(server, program, window, len(rss) + 1)
                 e.answer_box(server, box, "Return", program)
                 window = e.wait_for_demo_window(server, program, other_than=window,
                                                 size=(640, 480))
@@ -63,8 +62,8 @@ class SoakTest(unittest.TestCase):
                    len(last_half), growth, " ".join(str(size // 1024) for size in heap),
                    len(heap_half) - 1, heap_per_switch))
         print(report)
-        if e.options.artifacts:
-            with open(os.path.join(e.options.artifacts, "soak-rss.txt"), "w") as out:
+        if e.options().artifacts:
+            with open(os.path.join(e.options().artifacts, "soak-rss.txt"), "w") as out:
                 out.write(report + "\n")
         self.assertLess(growth, ALLOWED_GROWTH_KIB, report)
         self.assertLess(heap_per_switch, ALLOWED_HEAP_KIB_PER_SWITCH, report)

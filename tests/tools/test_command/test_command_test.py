@@ -1,0 +1,143 @@
+"""The test command (tools/test.sh) and its closing lines (tools/test_summary.py): every part runs
+whatever became of the ones before it, and the end names what failed and fails with it.
+
+    test_command_test.py SOURCE_ROOT
+
+The summary reads the JUnit files in fixtures/. The command itself runs in a dry run: copied into
+a folder of its own with stand-ins for the programs it calls (the package installer, the Windows
+build, the fuzz run, cmake, ctest and xvfb-run), which record that they ran."""
+
+import os
+import shutil
+import stat
+import subprocess
+import sys
+import tempfile
+import textwrap
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+FIXTURES = os.path.join(HERE, "fixtures")
+ROOT = None  # the project's source folder, from the command line
+
+
+def fixture(name):
+    return os.path.join(FIXTURES, name)
+
+
+def summary(*args):
+    return subprocess.run([sys.executable, os.path.join(ROOT, "tools", "test_summary.py")] +
+                          list(args), capture_output=True, text=True)
+
+
+class SummaryTest(unittest.TestCase):
+    def test_runs_that_passed_give_their_totals_and_0(self):
+        result = summary(fixture("passed.xml"))
+        self.assertEqual(result.stdout, "tests: 2 passed, 0 skipped, 0 failed\n")
+        self.assertEqual(result.returncode, 0)
+
+    def test_names_each_failed_test_with_its_run_and_a_test_not_run_is_failed(self):
+        result = summary(fixture("passed.xml"), fixture("mixed.xml"))
+        self.assertEqual(result.stdout.splitlines(), [
+            "tests: 3 passed, 2 skipped, 2 failed",
+            "skipped, not failed: 1 as no BMP Suite beside the project; 1 as no reason given",
+            "failed test (mixed): scene.64.FrameTest.DrawsTheFloor",
+            "failed test (mixed): e2e.windows.envmap_64 (not run: Unable to find executable)",
+        ])
+        self.assertEqual(result.returncode, 1)
+
+    def test_a_run_without_tests_fails(self):
+        result = summary(fixture("passed.xml"), fixture("empty.xml"))
+        self.assertIn("no test ran in %s" % fixture("empty.xml"), result.stdout)
+        self.assertEqual(result.returncode, 1)
+
+    def test_a_failed_part_fails_with_its_name_and_status(self):
+        with tempfile.NamedTemporaryFile("w", suffix=".parts") as parts:
+            parts.write("0\tnormal build\n2\tWindows build\n0\tfuzzing the image loader\n")
+            parts.flush()
+            result = summary("--parts", parts.name, fixture("passed.xml"))
+        self.assertEqual(result.stdout.splitlines(), [
+            "tests: 2 passed, 0 skipped, 0 failed",
+            "failed part: Windows build (exit status 2)",
+        ])
+        self.assertEqual(result.returncode, 1)
+
+
+# Stand-ins for what tools/test.sh calls. Each writes its name and arguments to $DRY_LOG; ctest
+# copies $DRY_JUNIT to the file of --output-junit and ends with $DRY_CTEST_STATUS.
+STAND_INS = {
+    "tools/install_deps.sh": 'echo "install_deps $*" >>"$DRY_LOG"',
+    "tools/build_windows.sh": 'echo "build_windows" >>"$DRY_LOG"; exit "${DRY_WINDOWS_STATUS:-0}"',
+    "tools/package_deb.sh": 'echo "package_deb" >>"$DRY_LOG"',
+    "tests/fuzz/run_fuzz.sh": 'echo "run_fuzz" >>"$DRY_LOG"',
+    "bin/cmake": 'echo "cmake $*" >>"$DRY_LOG"',
+    "bin/ctest": textwrap.dedent("""\
+        echo "ctest $*" >>"$DRY_LOG"
+        while [ $# -gt 0 ]; do
+            if [ "$1" = --output-junit ]; then cp "$DRY_JUNIT" "$2"; fi
+            shift
+        done
+        exit "${DRY_CTEST_STATUS:-0}"
+        """),
+    # xvfb-run -a -s ARGUMENTS command...
+    "bin/xvfb-run": 'shift 3; exec "$@"',
+}
+
+
+class DryRunTest(unittest.TestCase):
+    def setUp(self):
+        self.root = tempfile.mkdtemp(prefix="test-command-")
+        self.addCleanup(shutil.rmtree, self.root, True)
+        for name in ("tools/test.sh", "tools/test_summary.py"):
+            os.makedirs(os.path.join(self.root, os.path.dirname(name)), exist_ok=True)
+            shutil.copy(os.path.join(ROOT, name), os.path.join(self.root, name))
+        for name, body in STAND_INS.items():
+            path = os.path.join(self.root, name)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "w") as script:
+                script.write("#!/bin/sh\n" + body + "\n")
+            os.chmod(path, os.stat(path).st_mode | stat.S_IXUSR)
+        self.log = os.path.join(self.root, "dry.log")
+
+    def run_command(self, **env):
+        environment = dict(os.environ, DRY_LOG=self.log, DRY_JUNIT=fixture("passed.xml"),
+                           ENVMAP_JOBS="1",
+                           PATH=os.path.join(self.root, "bin") + os.pathsep + os.environ["PATH"])
+        environment.update(env)
+        result = subprocess.run(["bash", os.path.join(self.root, "tools/test.sh")],
+                                env=environment, capture_output=True, text=True, timeout=60)
+        with open(self.log) as log:
+            calls = [line.split()[0] for line in log]
+        return result, calls
+
+    def test_every_part_runs_and_passes(self):
+        result, calls = self.run_command()
+        self.assertEqual(calls, ["install_deps", "build_windows", "package_deb", "cmake", "cmake",
+                                 "cmake", "cmake", "ctest", "ctest", "run_fuzz"])
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertIn("tests: 4 passed, 0 skipped, 0 failed", result.stdout)
+
+    def test_a_failing_part_lets_the_others_run_and_fails_the_command_with_its_name(self):
+        result, calls = self.run_command(DRY_WINDOWS_STATUS="3")
+        self.assertEqual(calls[-3:], ["ctest", "ctest", "run_fuzz"], "parts after it did not run")
+        self.assertNotEqual(result.returncode, 0)
+        self.assertIn("tests: 4 passed, 0 skipped, 0 failed", result.stdout)
+        self.assertIn("failed part: Windows build (exit status 3)", result.stdout)
+
+    def test_failed_tests_are_named_at_the_end_and_fail_the_command(self):
+        result, calls = self.run_command(DRY_JUNIT=fixture("mixed.xml"), DRY_CTEST_STATUS="8")
+        self.assertEqual(calls[-1], "run_fuzz")
+        self.assertNotEqual(result.returncode, 0)
+        lines = result.stdout.splitlines()
+        self.assertIn("failed test (normal): scene.64.FrameTest.DrawsTheFloor", lines)
+        self.assertIn("failed test (sanitize): scene.64.FrameTest.DrawsTheFloor", lines)
+
+    def test_a_run_that_finds_no_test_fails_the_command(self):
+        result, _ = self.run_command(DRY_JUNIT=fixture("empty.xml"))
+        self.assertNotEqual(result.returncode, 0)
+        self.assertIn("no test ran in", result.stdout)
+
+
+if __name__ == "__main__":
+    ROOT = os.path.abspath(sys.argv.pop(1))
+    unittest.main(verbosity=2)
