@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/platform.h"
+#include "platform/queue/message_queue.h"
 
 #include <SDL2/SDL.h>
 
@@ -47,10 +48,10 @@ const SDL_DisplayMode* fullscreenMode();
 int renderThreadsFor(int cores);
 void chooseRenderThreads();
 
-// The message queue (sdl_events.cpp).
-void postMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-// Messages still queued for a window that is being destroyed die with it.
-void dropMessagesOf(HWND window);
+// The message queue (sdl_events.cpp), which keeps its messages in the queue the scripted twin
+// shares (platform/queue/message_queue.h).
+using queue::dropMessagesOf;
+using queue::postMessage;
 // From the start of the video on, a hang-up closes the window as SIGINT and SIGTERM do.
 void catchHangUp();
 
