@@ -30,6 +30,9 @@
 //   platform/crt/     platformExit (the C run-time's exit)
 //   platform/script/  the scripted twin of all of these, for tests
 //   platform/win32/   the Windows side: the real API, and so little of our own
+// and, shared by the SDL backend and the twin or the benchmark:
+//   platform/queue/     the message queue's rules, which the twin keeps as the SDL backend does
+//   platform/llvmpipe/  llvmpipe's render threads, chosen as the SDL backend's video starts
 // Only platform/ knows SDL, POSIX and the C run-time.
 #pragma once
 

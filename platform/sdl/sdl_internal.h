@@ -42,12 +42,6 @@ bool videoReady();
 // The mode that ChangeDisplaySettingsA accepted for the next full-screen window, or null.
 const SDL_DisplayMode* fullscreenMode();
 
-// llvmpipe's render threads (sdl_render_threads.cpp): the number for a machine of `cores`
-// usable cores, and LP_NUM_THREADS set to it for the cores this process may use unless the
-// user has set it; called as the video starts, before SDL first opens the display with GL.
-int renderThreadsFor(int cores);
-void chooseRenderThreads();
-
 // The message queue (sdl_events.cpp), which keeps its messages in the queue the scripted twin
 // shares (platform/queue/message_queue.h).
 using queue::dropMessagesOf;
