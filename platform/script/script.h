@@ -93,7 +93,7 @@ void at(int emptyPolls, const std::function<void()>& action);
 // counted from now) of the named operation, as soon as that call's line is logged.
 // Any logged operation will do, a test double's own ("initRenderer") included.
 void during(const std::string& operation, int nth, const std::function<void()>& action);
-// Actions to use in at() and during(): they post the messages the real platform would.
+// Actions to use in at() and during(): they post the messages Win32 would.
 void keyDown(WPARAM virtualKey, bool repeat = false);
 void keyUp(WPARAM virtualKey);
 void closeWindow();    // the user's close request: WM_CLOSE
