@@ -99,6 +99,8 @@ HGLRC wglGetCurrentContext();
 // in the queue (one PeekMessageA would give, the quit message included), at once if one is
 // there already; FALSE, without waiting, when the process has no queue to wait on. The signals
 // that end the program as a close request (SIGINT, SIGTERM) wake it with that request.
+// The order of the messages, the quit message last and which messages PeekMessageA may give are
+// Win32's rules, written out once for the SDL backend and the twin in platform/queue/.
 BOOL PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags);
 BOOL WaitMessage();
 BOOL TranslateMessage(const MSG* message);
