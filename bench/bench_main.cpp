@@ -4,27 +4,17 @@
 // in turn and prints their records as a table (or as JSON).
 #include "bench/bench_options.h"
 #include "bench/bench_record.h"
+#include "platform/llvmpipe/llvmpipe_render_threads.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <sched.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
-
-// Cores this process may run on, as nproc counts them.
-int usableCores() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) != 0) {
-        return static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN));
-    }
-    return CPU_COUNT(&set);
-}
 
 std::string runnerPath(const std::string& config) {
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
@@ -193,9 +183,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.json) {
-        printJson(options, records, usableCores());
+        printJson(options, records, llvmpipe::usableCores());
     } else {
-        printTable(options, records, usableCores());
+        printTable(options, records, llvmpipe::usableCores());
     }
     return 0;
 }

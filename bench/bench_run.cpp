@@ -10,6 +10,7 @@
 #include "bench/bench_record.h"
 #include "platform/gl.h"
 #include "platform/leak_check.h"
+#include "platform/llvmpipe/llvmpipe_render_threads.h"
 #include "platform/platform.h"
 #include "scene/build_settings.h"
 #include "scene/render_scene.h"
@@ -22,7 +23,6 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -229,18 +229,6 @@ bool dataPresent() {
     return true;
 }
 
-// llvmpipe names its render threads llvmpipe-0, llvmpipe-1, ...
-int renderThreads() {
-    int count = 0;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-        std::ifstream comm(task.path() / "comm");
-        std::string name;
-        std::getline(comm, name);
-        count += name.rfind("llvmpipe-", 0) == 0 ? 1 : 0;
-    }
-    return count;
-}
-
 void leaveOut(const std::vector<std::string>& savings) {
     for (const std::string& saving : savings) {
         if (saving == "cull") {
@@ -313,7 +301,7 @@ int main(int argc, char** argv) {
         record.warmup = options.warmup;
         record.renderer = glText(GL_RENDERER);
         record.glVersion = glText(GL_VERSION);
-        record.renderThreads = renderThreads();
+        record.renderThreads = llvmpipe::runningRenderThreads();
         record.without = joined(options.without);
         record.startupMs = millisecondsBetween(g_contextRequested, g_initEnded);
         record.initMs = millisecondsBetween(g_initStarted, g_initEnded);

@@ -30,6 +30,9 @@
 //   platform/crt/     platformExit (the C run-time's exit)
 //   platform/script/  the scripted twin of all of these, for tests
 //   platform/win32/   the Windows side: the real API, and so little of our own
+// and, shared by the SDL backend and the twin or the benchmark:
+//   platform/queue/     the message queue's rules, which the twin keeps as the SDL backend does
+//   platform/llvmpipe/  llvmpipe's render threads, chosen as the SDL backend's video starts
 // Only platform/ knows SDL, POSIX and the C run-time.
 #pragma once
 
@@ -96,6 +99,8 @@ HGLRC wglGetCurrentContext();
 // in the queue (one PeekMessageA would give, the quit message included), at once if one is
 // there already; FALSE, without waiting, when the process has no queue to wait on. The signals
 // that end the program as a close request (SIGINT, SIGTERM) wake it with that request.
+// The order of the messages, the quit message last and which messages PeekMessageA may give are
+// Win32's rules, written out once for the SDL backend and the twin in platform/queue/.
 BOOL PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags);
 BOOL WaitMessage();
 BOOL TranslateMessage(const MSG* message);

@@ -21,10 +21,23 @@ fi
 
 shot="$root/$program-screenshot.png"
 echo "No display found: running $program under Xvfb for 5 seconds and saving a screenshot to $shot."
+# The program's window is the top-level window that carries its process id (_NET_WM_PID).
 xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash -c '
     "$1" & pid=$!
     sleep 5
-    import -window "Kavrion Dynamic CubeEnvMapping" "$2"
+    window=""
+    for id in $(xwininfo -root -children | awk "/^ +0x/ { print \$1 }"); do
+        if xprop -id "$id" _NET_WM_PID 2>/dev/null | grep -q "= $pid\$"; then
+            window=$id
+        fi
+    done
+    saved=1
+    if [[ -n "$window" ]]; then
+        import -window "$window" "$2" && saved=0
+    else
+        echo "No window of $1 found." >&2
+    fi
     kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true' _ "$root/build/$program" "$shot"
+    wait "$pid" 2>/dev/null || true
+    exit "$saved"' _ "$root/build/$program" "$shot"
 echo "Saved $shot"

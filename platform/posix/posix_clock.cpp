@@ -3,8 +3,8 @@
 
 #include <ctime>
 
-// Milliseconds since system start, like the original platform's tick count: a monotonic clock
-// that also counts time spent suspended, truncated to 32 bits (it wraps after about 49.7 days).
+// Milliseconds since system start, like Win32's tick count: a monotonic clock that also counts
+// time spent suspended, truncated to 32 bits (it wraps after about 49.7 days).
 DWORD GetTickCount() {
     timespec now{};
     clock_gettime(CLOCK_BOOTTIME, &now);

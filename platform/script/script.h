@@ -2,14 +2,17 @@
 //
 // The twin records every service call in order (callLog), can make any one operation fail,
 // answers message boxes as the test says, runs a fake clock, traps platformExit and feeds
-// scripted user input into the message queue. It comes in three parts that link in place of
-// the real backends:
-//   script_log.cpp      the call log, failures, box answers, input script (always needed)
-//   script_clock.cpp, script_msgbox.cpp, script_exit.cpp
-//                       GetTickCount, MessageBoxA, platformExit
-//   script_windows.cpp  everything else in platform/platform.h (windows, queue, contexts)
-// GL tests link the first two with the real windows and contexts of the SDL backend
-// (platform/sdl/).
+// scripted user input into the message queue. It is split by concern, as the SDL backend is,
+// into two parts that link in place of the real backends:
+//   the services the GL tests take from the twin too, beside the real windows and contexts:
+//     script_log.cpp (the call log), script_failures.cpp, script_during.cpp (input that
+//     arrives inside a call), script_reset.cpp, script_msgbox.cpp (MessageBoxA),
+//     script_clock.cpp (GetTickCount), script_exit.cpp (platformExit)
+//   the rest of platform/platform.h:
+//     script_window.cpp (module, resources, classes, windows), script_display.cpp (display
+//     modes, cursor), script_context.cpp (device and rendering contexts), script_events.cpp
+//     (the message queue, whose rules are the SDL backend's: platform/queue/), and
+//     script_input.cpp (scripted user input)
 #pragma once
 
 #include "platform/platform.h"
@@ -24,10 +27,6 @@ namespace script {
 // boxes, IDYES for Yes/No boxes), desktop 1024x768 offering 1024x768, 800x600 and 640x480 at
 // 32 bits, no scripted input.
 void reset();
-
-// Called by reset(); script_windows.cpp installs its own part when it is linked.
-using ResetHook = void (*)();
-void setResetHook(ResetHook hook);
 
 // ---- The call log --------------------------------------------------------------------------
 // One line per service call: the operation's name, then its arguments in a readable form, e.g.
@@ -47,8 +46,6 @@ std::vector<std::string> operations();
 // The n-th call (1-based, counted from now) of the named operation fails with that
 // operation's failure result (null handle, 0, FALSE, DISP_CHANGE_BADMODE).
 void failCall(const std::string& operation, int nth = 1);
-// True when this call of the operation is to fail; called by the twin's services.
-bool shouldFail(const std::string& operation);
 
 // ---- Message boxes ------------------------------------------------------------------------
 struct Box {
@@ -60,13 +57,10 @@ struct Box {
 const std::vector<Box>& boxes();
 // The answers for the next boxes, in order; once used up, the defaults apply again.
 void answerBoxes(const std::vector<int>& answers);
-int nextBoxAnswer(UINT type);
 
 // ---- Clock --------------------------------------------------------------------------------
+// GetTickCount gives this until the test sets another.
 void setTick(DWORD tick);
-// Added to the clock after every reading (0 by default: a frozen clock).
-void setTickStep(DWORD step);
-DWORD peekTick();
 
 // ---- Exit ---------------------------------------------------------------------------------
 // platformExit throws this, so a test can catch what would have ended the process.
@@ -74,7 +68,7 @@ struct ExitCalled {
     int code;
 };
 
-// ---- Display modes (script_windows.cpp) ---------------------------------------------------
+// ---- Display modes (script_display.cpp) ---------------------------------------------------
 struct DisplayMode {
     int width;
     int height;
@@ -85,21 +79,21 @@ void setDisplayModes(const std::vector<DisplayMode>& modes);
 DisplayMode currentDisplayMode();
 int cursorCount(); // ShowCursor's counter: 0 visible, below 0 hidden
 
-// The records last passed to the services (script_windows.cpp).
+// The records last passed to the services.
 const WNDCLASSA& lastWindowClass();
 const DEVMODEA& lastDisplayModeRecord();
 const PIXELFORMATDESCRIPTOR& lastPixelFormatDescriptor();
 
-// ---- Scripted user input (script_windows.cpp) ---------------------------------------------
+// ---- Scripted user input (script_input.cpp, script_during.cpp) -----------------------------
 // Input reaches the queue of the window that exists when it is delivered. Each action runs
 // when the message queue is found empty for the n-th time (PeekMessageA returning no message),
 // counted from the start of the script; several actions may share a moment.
 void at(int emptyPolls, const std::function<void()>& action);
-// Input that arrives while the program is busy (script_log.cpp): the action runs inside the nth
-// call (1-based, counted from now) of the named operation, as soon as that call's line is logged.
+// Input that arrives while the program is busy: the action runs inside the nth call (1-based,
+// counted from now) of the named operation, as soon as that call's line is logged.
 // Any logged operation will do, a test double's own ("initRenderer") included.
 void during(const std::string& operation, int nth, const std::function<void()>& action);
-// Actions to use in at() and during(): they post the messages the real platform would.
+// Actions to use in at() and during(): they post the messages Win32 would.
 void keyDown(WPARAM virtualKey, bool repeat = false);
 void keyUp(WPARAM virtualKey);
 void closeWindow();    // the user's close request: WM_CLOSE
@@ -107,23 +101,13 @@ void minimiseWindow(); // WM_SIZE minimised 0 x 0, then WM_ACTIVATE with the min
 // As Wine under X minimises: the focus goes first (WM_ACTIVATE inactive, not minimised), then
 // WM_SIZE minimised 0 x 0; no activation message says minimised.
 void minimiseWindowFocusFirst();
-void restoreWindow(); // WM_ACTIVATE active, then WM_SIZE restored with the client size
-void resizeWindow(int width, int height);
-void loseFocus(); // WM_ACTIVATE inactive, not minimised
-// WaitMessage (logged "WaitMessage") looks at the queue as a poll does: each time it finds the
-// queue empty counts as one more empty poll and runs the input due then, and it returns once a
-// message is there. When nothing more can come (no input scripted later, the poll limit below
-// reached or off) it logs "script: timeout" and posts the close request, as the limit does.
-// Number of times the queue was found empty so far, and of SwapBuffers calls.
+void restoreWindow();       // WM_ACTIVATE active, then WM_SIZE restored with the client size
+void restoreWindowBySize(); // WM_SIZE restored with the client size alone, the focus not back
+void loseFocus();           // WM_ACTIVATE inactive, not minimised
+// Number of times the queue was found empty so far (by PeekMessageA or WaitMessage).
 int emptyPolls();
-int swaps();
 // Safety net for loop tests: after this many empty polls the twin posts WM_CLOSE itself
 // and logs "script: timeout". 0 switches it off (default 100000).
 void setPollLimit(int polls);
-
-// The live window of the twin, if any (null otherwise), and its client size.
-HWND currentWindow();
-int clientWidth();
-int clientHeight();
 
 } // namespace script

@@ -1,6 +1,24 @@
-// The scripted twin's clock: a value the test sets, advanced by a fixed step per reading.
+// The scripted twin's clock: the value the test sets, until it sets another.
 #include "platform/script/script_internal.h"
 
+namespace {
+
+DWORD g_tick = 0;
+
+} // namespace
+
+namespace script {
+
+void resetClock() {
+    g_tick = 0;
+}
+
+void setTick(DWORD tick) {
+    g_tick = tick;
+}
+
+} // namespace script
+
 DWORD GetTickCount() {
-    return script::readTick();
+    return g_tick;
 }

@@ -4,7 +4,7 @@
 // program's pixel format descriptor asks for are set before every window is made, and the
 // pixel-format calls then only check the request and bind it to the device context. Where the
 // server has no OpenGL (no GLX) or no visual that fits, the window is made without GL, as the
-// original platform still makes it there, and the pixel-format step is the one that fails.
+// Win32 still makes it there, and the pixel-format step is the one that fails.
 #include "platform/platform.h"
 #include "platform/sdl/sdl_internal.h"
 

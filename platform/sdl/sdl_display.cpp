@@ -2,6 +2,7 @@
 // cursor. A display mode accepted by ChangeDisplaySettingsA takes effect when the next
 // full-screen (WS_POPUP) window appears, and the desktop mode comes back on the restore call or
 // when SDL shuts down at process exit.
+#include "platform/llvmpipe/llvmpipe_render_threads.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_internal.h"
 
@@ -100,7 +101,7 @@ bool ensureVideo() {
         return true;
     }
     // Before SDL first opens the display with GL, where llvmpipe reads it.
-    chooseRenderThreads();
+    llvmpipe::chooseRenderThreads();
     // A full-screen window that loses the focus stays up, as the demo expects.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     // Closing the window is the window's own WM_CLOSE; SDL's quit event then only stands for an

@@ -1,7 +1,8 @@
-// The message queue on SDL2: SDL's events become the window's messages, in a fixed ring that
-// PeekMessageA reads without waiting and WaitMessage waits on; the signals that end the program
-// become a close request.
+// The message queue on SDL2: SDL's events become the window's messages, in the queue that
+// PeekMessageA reads without waiting and WaitMessage waits on (platform/queue/, whose rules the
+// scripted twin shares); the signals that end the program become a close request.
 #include "platform/platform.h"
+#include "platform/queue/message_queue.h"
 #include "platform/sdl/sdl_internal.h"
 
 #include <SDL2/SDL.h>
@@ -9,14 +10,6 @@
 #include <csignal>
 
 namespace {
-
-// The thread's message queue: a fixed ring, so polling never allocates.
-constexpr int kQueueSize = 256;
-MSG g_queue[kQueueSize];
-int g_queueHead = 0;
-int g_queueCount = 0;
-bool g_quitPosted = false;
-int g_quitCode = 0;
 
 // Set by the hang-up handler and nothing else; the next look at the queue acts on it. SDL's
 // own wait for events does not come back for a signal SDL does not know, so a wait for messages
@@ -103,15 +96,6 @@ void pumpEvents() {
 // after it came.
 constexpr Uint32 kWaitSliceMs = 10;
 
-bool messageWaiting() {
-    for (int i = 0; i < g_queueCount; ++i) {
-        if (g_queue[(g_queueHead + i) % kQueueSize].hwnd != nullptr) {
-            return true;
-        }
-    }
-    return g_quitPosted;
-}
-
 } // namespace
 
 namespace sdl {
@@ -132,48 +116,11 @@ void catchHangUp() {
     sigaction(SIGHUP, &action, nullptr);
 }
 
-void postMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (g_queueCount == kQueueSize) {
-        return; // nobody is reading: drop input rather than grow
-    }
-    g_queue[(g_queueHead + g_queueCount) % kQueueSize] = MSG{window, message, wParam, lParam};
-    ++g_queueCount;
-}
-
-void dropMessagesOf(HWND window) {
-    for (int i = 0; i < g_queueCount; ++i) {
-        MSG& queued = g_queue[(g_queueHead + i) % kQueueSize];
-        if (queued.hwnd == window) {
-            queued.hwnd = nullptr;
-        }
-    }
-}
-
 } // namespace sdl
 
 BOOL PeekMessageA(MSG* message, HWND, UINT, UINT, UINT removeFlags) {
     pumpEvents();
-    while (g_queueCount > 0) {
-        const MSG next = g_queue[g_queueHead];
-        // A message of a window that is gone goes, even from a look that removes nothing.
-        if (next.hwnd == nullptr || (removeFlags & PM_REMOVE)) {
-            g_queueHead = (g_queueHead + 1) % kQueueSize;
-            --g_queueCount;
-        }
-        if (next.hwnd == nullptr) {
-            continue;
-        }
-        *message = next;
-        return TRUE;
-    }
-    if (g_quitPosted) {
-        *message = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(g_quitCode), 0};
-        if (removeFlags & PM_REMOVE) {
-            g_quitPosted = false;
-        }
-        return TRUE;
-    }
-    return FALSE;
+    return queue::peek(message, removeFlags) ? TRUE : FALSE;
 }
 
 BOOL WaitMessage() {
@@ -181,7 +128,7 @@ BOOL WaitMessage() {
         return FALSE; // no window, so nothing could ever arrive
     }
     pumpEvents();
-    while (!messageWaiting()) {
+    while (!queue::messageWaiting()) {
         SDL_Delay(kWaitSliceMs);
         pumpEvents();
     }
@@ -200,8 +147,7 @@ LRESULT DispatchMessageA(const MSG* message) {
 }
 
 void PostQuitMessage(int exitCode) {
-    g_quitPosted = true;
-    g_quitCode = exitCode;
+    queue::postQuit(exitCode);
 }
 
 LRESULT DefWindowProcA(HWND, UINT, WPARAM, LPARAM) {

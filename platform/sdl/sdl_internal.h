@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/platform.h"
+#include "platform/queue/message_queue.h"
 
 #include <SDL2/SDL.h>
 
@@ -46,16 +47,10 @@ std::string x11InPlaceOfWayland(const char* drivers);
 // The mode that ChangeDisplaySettingsA accepted for the next full-screen window, or null.
 const SDL_DisplayMode* fullscreenMode();
 
-// llvmpipe's render threads (sdl_render_threads.cpp): the number for a machine of `cores`
-// usable cores, and LP_NUM_THREADS set to it for the cores this process may use unless the
-// user has set it; called as the video starts, before SDL first opens the display with GL.
-int renderThreadsFor(int cores);
-void chooseRenderThreads();
-
-// The message queue (sdl_events.cpp).
-void postMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-// Messages still queued for a window that is being destroyed die with it.
-void dropMessagesOf(HWND window);
+// The message queue (sdl_events.cpp), which keeps its messages in the queue the scripted twin
+// shares (platform/queue/message_queue.h).
+using queue::dropMessagesOf;
+using queue::postMessage;
 // From the start of the video on, a hang-up closes the window as SIGINT and SIGTERM do.
 void catchHangUp();
 

@@ -1,7 +1,7 @@
 // The module, its icon and cursor, window classes and windows on SDL2.
 //
 // Where the X server has no OpenGL (no GLX) or no visual that fits, a window is still made,
-// without GL, as the original platform still makes it there (sdl_context.cpp says what follows).
+// without GL, as Win32 still makes it there (sdl_context.cpp says what follows).
 #include "platform/platform.h"
 #include "platform/sdl/sdl_internal.h"
 
@@ -42,7 +42,7 @@ const RegisteredClass* findClass(const char* name) {
     return nullptr;
 }
 
-// "Sent" messages reach the window procedure at once, as on the original platform.
+// "Sent" messages reach the window procedure at once, as on Win32.
 void sendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (window != nullptr && window->proc != nullptr) {
         window->proc(window, message, wParam, lParam);

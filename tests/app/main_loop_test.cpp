@@ -347,10 +347,6 @@ struct MinimiseCase {
     void (*restore)();
 };
 
-void restoreBySizeAlone() {
-    script::resizeWindow(script::clientWidth(), script::clientHeight());
-}
-
 // However the platform orders its messages, minimised means asleep: a window manager may take
 // the focus before it minimises (Wine under X does), so that only the size message says so, and
 // a window may come back with a size message alone, without the focus.
@@ -360,7 +356,7 @@ TEST_F(MainLoopTest, MinimisedAsleepWhicheverMessageSaysSo) {
         {"focus lost first, then minimised", script::minimiseWindowFocusFirst,
          script::restoreWindow},
         {"focus lost first, restored by size alone", script::minimiseWindowFocusFirst,
-         restoreBySizeAlone},
+         script::restoreWindowBySize},
     };
     for (const MinimiseCase& c : cases) {
         SCOPED_TRACE(c.name);

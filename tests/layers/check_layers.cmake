@@ -1,7 +1,7 @@
 # The layers' rule, checked in the sources: every include points down or stays in its layer.
 #   platform/ < textures/ < scene/ < app/
 # Within platform/, a backend folder (sdl/, posix/, crt/, script/, win32/) includes nothing of
-# another. And three headers come in at one place each: <GL/...> only in platform/gl.h,
+# another; the pieces the backends share (queue/, llvmpipe/) include no backend. And three headers come in at one place each: <GL/...> only in platform/gl.h,
 # <windows.h> only in platform/win32/win32_api.h (and in the end-to-end watcher's Windows twin
 # in tests/e2e/windows/, which looks at Windows itself), <SDL2/...> only in platform/sdl/ (and in
 # the tests of the SDL backend and the end-to-end watcher, which look at SDL itself).

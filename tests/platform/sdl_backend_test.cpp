@@ -299,8 +299,8 @@ TEST_F(PlatformSdlTest, ContextBecomesCurrentOnlyThroughMakeCurrent) {
 }
 
 // Where no visual fits what the program asks for (here an accumulation buffer that no visual has,
-// beside the attributes the backend sets itself), the window is still made, as on the original
-// platform, and the pixel-format step is the one that fails.
+// beside the attributes the backend sets itself), the window is still made, as on Win32, and
+// the pixel-format step is the one that fails.
 TEST_F(PlatformSdlTest, AWindowThatNoVisualFitsIsMadeButHasNoPixelFormat) {
     ASSERT_EQ(SDL_GL_SetAttribute(SDL_GL_ACCUM_RED_SIZE, 64), 0);
     open(64, 64);

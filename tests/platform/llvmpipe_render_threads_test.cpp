@@ -1,11 +1,10 @@
 // The number of llvmpipe's render threads: the program's choice where the user has set none,
 // the user's where LP_NUM_THREADS is set, and in either case what llvmpipe really starts once
-// the SDL backend has made a window and a context. Each case runs sdl_render_threads_probe, a
-// process of its own, as llvmpipe reads the variable once per process.
-#include "platform/sdl/sdl_internal.h"
+// the SDL backend has made a window and a context. Each case runs llvmpipe_render_threads_probe,
+// a process of its own, as llvmpipe reads the variable once per process.
+#include "platform/llvmpipe/llvmpipe_render_threads.h"
 
 #include <gtest/gtest.h>
-#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -67,13 +66,6 @@ bool isLlvmpipe(const Probe& probe) {
     return probe.renderer.find("llvmpipe") != std::string::npos;
 }
 
-int usableCores() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    sched_getaffinity(0, sizeof set, &set);
-    return CPU_COUNT(&set);
-}
-
 // Unset: the program's number for the cores this process may use, in the variable and in the
 // threads that llvmpipe starts, so it was set before llvmpipe read it.
 TEST(RenderThreadsTest, WithoutTheUsersChoiceLlvmpipeStartsTheProgramsNumber) {
@@ -82,7 +74,7 @@ TEST(RenderThreadsTest, WithoutTheUsersChoiceLlvmpipeStartsTheProgramsNumber) {
     if (!isLlvmpipe(probe)) {
         GTEST_SKIP() << "the renderer is " << probe.renderer;
     }
-    const int expected = sdl::renderThreadsFor(usableCores());
+    const int expected = llvmpipe::renderThreadsFor(llvmpipe::usableCores());
     EXPECT_EQ(probe.threads, expected);
     EXPECT_EQ(probe.variable, std::to_string(expected));
 }
@@ -110,7 +102,7 @@ TEST(RenderThreadsTest, TheUsersChoiceStaysAsItIs) {
 // Never more threads than cores, and at least one where there is a core.
 TEST(RenderThreadsTest, TheProgramsNumberFitsTheCores) {
     for (int cores = 1; cores <= 256; ++cores) {
-        const int threads = sdl::renderThreadsFor(cores);
+        const int threads = llvmpipe::renderThreadsFor(cores);
         EXPECT_GE(threads, 1) << cores << " cores";
         EXPECT_LE(threads, cores) << cores << " cores";
     }

@@ -1,32 +1,18 @@
-// For sdl_render_threads_test.cpp: makes a window and a current context as the program does, on the
-// SDL backend, and prints what llvmpipe made of it, one value a line: the renderer, the render
-// threads it started, LP_NUM_THREADS as it now stands ("unset" if it is not). Exit 1 without a
-// window or context.
+// For llvmpipe_render_threads_test.cpp: makes a window and a current context as the program
+// does, on the SDL backend, and prints what llvmpipe made of it, one value a line: the renderer,
+// the render threads it started, LP_NUM_THREADS as it now stands ("unset" if it is not). Exit 1
+// without a window or context.
 #include "platform/gl.h"
+#include "platform/llvmpipe/llvmpipe_render_threads.h"
 #include "platform/platform.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <string>
 
 namespace {
 
 LRESULT quietProc(HWND, UINT, WPARAM, LPARAM) {
     return 0;
-}
-
-// llvmpipe names its render threads llvmpipe-0, llvmpipe-1, ...
-int llvmpipeThreads() {
-    int count = 0;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-        std::ifstream comm(task.path() / "comm");
-        std::string name;
-        std::getline(comm, name);
-        count += name.rfind("llvmpipe-", 0) == 0 ? 1 : 0;
-    }
-    return count;
 }
 
 bool makeContext() {
@@ -70,8 +56,8 @@ int main() {
     glFinish();
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     const char* variable = std::getenv("LP_NUM_THREADS");
-    std::printf("%s\n%d\n%s\n", renderer != nullptr ? renderer : "", llvmpipeThreads(),
-                variable != nullptr ? variable : "unset");
+    std::printf("%s\n%d\n%s\n", renderer != nullptr ? renderer : "",
+                llvmpipe::runningRenderThreads(), variable != nullptr ? variable : "unset");
     std::fflush(stdout);
     // Straight out: the teardown is not what this looks at.
     std::_Exit(0);

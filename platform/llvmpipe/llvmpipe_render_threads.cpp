@@ -1,5 +1,5 @@
-// The number of render threads of Mesa's software rasteriser, llvmpipe, where the user has not
-// chosen it.
+// The render threads of Mesa's software rasteriser, llvmpipe: their number where the user has
+// not chosen it, and how many run.
 //
 // llvmpipe starts one render thread per core it may run on. Every copy out of the back buffer
 // (six or more a frame in the cube-map pass) makes all of them finish their share and meet, so
@@ -10,17 +10,19 @@
 // when the GL library first opens the display, which SDL does while it makes the first window
 // with an OpenGL visual, before any context exists; so it is set before video starts. A value
 // the user has set, whatever it is, stays as it is.
-#include "platform/sdl/sdl_internal.h"
+#include "platform/llvmpipe/llvmpipe_render_threads.h"
 
 #include <sched.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
-namespace {
+namespace llvmpipe {
 
-// Cores this process may run on, as llvmpipe counts them (taskset narrows them).
 int usableCores() {
     cpu_set_t set;
     CPU_ZERO(&set);
@@ -30,10 +32,6 @@ int usableCores() {
     const long online = sysconf(_SC_NPROCESSORS_ONLN);
     return online > 0 ? static_cast<int>(online) : 1;
 }
-
-} // namespace
-
-namespace sdl {
 
 // One thread per core up to four. Measured with envmap_bench (bench/README.md): on 2 and 4
 // cores one per core draws fastest; on 8, four draw as fast as six or eight; on 15, six or
@@ -57,4 +55,16 @@ void chooseRenderThreads() {
     setenv("LP_NUM_THREADS", count, 0);
 }
 
-} // namespace sdl
+// llvmpipe names its render threads llvmpipe-0, llvmpipe-1, ...
+int runningRenderThreads() {
+    int count = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        count += name.rfind("llvmpipe-", 0) == 0 ? 1 : 0;
+    }
+    return count;
+}
+
+} // namespace llvmpipe
