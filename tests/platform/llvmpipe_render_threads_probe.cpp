@@ -15,19 +15,28 @@ LRESULT quietProc(HWND, UINT, WPARAM, LPARAM) {
     return 0;
 }
 
+// Says on standard error which step failed, so that a failed probe can be told apart.
+bool failed(const char* step) {
+    std::fprintf(stderr, "render threads probe: %s failed\n", step);
+    return false;
+}
+
 bool makeContext() {
     WNDCLASSA windowClass{};
     windowClass.lpfnWndProc = quietProc;
     windowClass.hInstance = GetModuleHandleA(nullptr);
     windowClass.lpszClassName = "RenderThreadsProbe";
     if (RegisterClassA(&windowClass) == 0) {
-        return false;
+        return failed("RegisterClassA");
     }
     HWND window = CreateWindowExA(0, "RenderThreadsProbe", "threads", WS_OVERLAPPEDWINDOW, 0, 0, 64,
                                   64, nullptr, nullptr, windowClass.hInstance, nullptr);
-    HDC dc = window != nullptr ? GetDC(window) : nullptr;
+    if (window == nullptr) {
+        return failed("CreateWindowExA");
+    }
+    HDC dc = GetDC(window);
     if (dc == nullptr) {
-        return false;
+        return failed("GetDC");
     }
     PIXELFORMATDESCRIPTOR descriptor{};
     descriptor.nSize = sizeof descriptor;
@@ -38,10 +47,13 @@ bool makeContext() {
     descriptor.cDepthBits = 16;
     const int format = ChoosePixelFormat(dc, &descriptor);
     if (format == 0 || !SetPixelFormat(dc, format, &descriptor)) {
-        return false;
+        return failed("the pixel format");
     }
     HGLRC context = wglCreateContext(dc);
-    return context != nullptr && wglMakeCurrent(dc, context);
+    if (context == nullptr) {
+        return failed("wglCreateContext");
+    }
+    return wglMakeCurrent(dc, context) ? true : failed("wglMakeCurrent");
 }
 
 } // namespace

@@ -16,6 +16,7 @@ namespace {
 
 struct Probe {
     bool ran = false;
+    std::string ending; // how the probe process ended, for the failure message
     std::string renderer;
     int threads = -1;
     std::string variable;
@@ -50,10 +51,16 @@ Probe runProbe(const char* value) {
     }
     close(pipeEnds[0]);
     int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != 0) {
+    if (child < 0 || waitpid(child, &status, 0) != child) {
+        probe.ending = "not started";
         return probe;
     }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        probe.ending = WIFSIGNALED(status) ? "killed by signal " + std::to_string(WTERMSIG(status))
+                                           : "exit status " + std::to_string(WEXITSTATUS(status));
+        return probe;
+    }
+    probe.ending = "exit status 0, output: " + output;
     std::istringstream lines(output);
     std::string threads;
     probe.ran = std::getline(lines, probe.renderer) && std::getline(lines, threads) &&
@@ -70,7 +77,7 @@ bool isLlvmpipe(const Probe& probe) {
 // threads that llvmpipe starts, so it was set before llvmpipe read it.
 TEST(RenderThreadsTest, WithoutTheUsersChoiceLlvmpipeStartsTheProgramsNumber) {
     const Probe probe = runProbe(nullptr);
-    ASSERT_TRUE(probe.ran) << "no window or context (run under xvfb-run)";
+    ASSERT_TRUE(probe.ran) << "no window or context (run under xvfb-run): " << probe.ending;
     if (!isLlvmpipe(probe)) {
         GTEST_SKIP() << "the renderer is " << probe.renderer;
     }
@@ -90,7 +97,7 @@ TEST(RenderThreadsTest, TheUsersChoiceStaysAsItIs) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("LP_NUM_THREADS=") + c.value);
         const Probe probe = runProbe(c.value);
-        ASSERT_TRUE(probe.ran) << "no window or context (run under xvfb-run)";
+        ASSERT_TRUE(probe.ran) << "no window or context (run under xvfb-run): " << probe.ending;
         if (!isLlvmpipe(probe)) {
             GTEST_SKIP() << "the renderer is " << probe.renderer;
         }
