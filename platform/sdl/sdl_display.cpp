@@ -59,6 +59,7 @@ bool ensureVideo() {
     // Closing the window is the window's own WM_CLOSE; SDL's quit event then only stands for an
     // interrupt or termination signal.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    sdl::endOnLostDisplay();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         return false;
     }

@@ -38,6 +38,9 @@ WPARAM activateParam(WORD state, HWND window);
 // shown. videoReady says whether it has been started.
 bool ensureVideo();
 bool videoReady();
+// From the start of the video on, a lost connection to the X server ends the process at once
+// (sdl_display_lost.cpp): its exit handlers would wait on the dead server.
+void endOnLostDisplay();
 // The mode that ChangeDisplaySettingsA accepted for the next full-screen window, or null.
 const SDL_DisplayMode* fullscreenMode();
 
