@@ -54,8 +54,12 @@ void chooseRenderThreads();
 void postMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Messages still queued for a window that is being destroyed die with it.
 void dropMessagesOf(HWND window);
-// From the start of the video on, a hang-up closes the window as SIGINT and SIGTERM do.
-void catchHangUp();
+// The signals that end the program (sdl_signals.cpp): from the start of the video on, each is
+// taken once by the next look at the queue, which turns it into a close request; meanwhile
+// showMessageBox, SDL_ShowMessageBox otherwise, shows no box, and closes one that is up.
+void catchEndingSignals();
+bool takeEndingSignal();
+int showMessageBox(const SDL_MessageBoxData* box, int* chosen);
 
 // The keyboard (sdl_keys.cpp): a key event as the window's WM_KEYDOWN or WM_KEYUP.
 void translateKey(const SDL_KeyboardEvent& key);

@@ -47,11 +47,11 @@ int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) {
     box.numbuttons = yesNo ? 2 : 1;
     box.buttons = yesNo ? yesNoButtons : okButton;
     int chosen = -1;
-    if (SDL_ShowMessageBox(&box, &chosen) != 0) {
+    if (sdl::showMessageBox(&box, &chosen) != 0) {
         return reportWithoutDisplay(text, caption, type);
     }
     if (chosen < 0) {
-        return yesNo ? IDNO : IDOK; // closed through the window manager
+        return yesNo ? IDNO : IDOK; // closed through the window manager, or by an ending signal
     }
     return chosen;
 }
