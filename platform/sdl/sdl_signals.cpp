@@ -62,15 +62,18 @@ void noteBoxChild() {
     g_boxChild->store(getpid());
 }
 
-bool shareBoxChild() {
+// Without the shared word a box that is up stays up until it is answered; the next is not shown.
+void shareBoxChild() {
     static_assert(std::atomic<pid_t>::is_always_lock_free, "read in a signal handler");
+    if (g_boxChild != nullptr) {
+        return;
+    }
     void* page = mmap(nullptr, sizeof(std::atomic<pid_t>), PROT_READ | PROT_WRITE,
                       MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    if (page == MAP_FAILED) {
-        return false;
+    if (page == MAP_FAILED || pthread_atfork(nullptr, nullptr, noteBoxChild) != 0) {
+        return;
     }
     g_boxChild = new (page) std::atomic<pid_t>(0);
-    return pthread_atfork(nullptr, nullptr, noteBoxChild) == 0;
 }
 
 } // namespace
