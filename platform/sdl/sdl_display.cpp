@@ -104,9 +104,11 @@ bool ensureVideo() {
     llvmpipe::chooseRenderThreads();
     // A full-screen window that loses the focus stays up, as the demo expects.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    // Closing the window is the window's own WM_CLOSE; SDL's quit event then only stands for an
-    // interrupt or termination signal.
+    // Closing the window is the window's own WM_CLOSE, and the signals that end the program are
+    // the backend's own (sdl_signals.cpp): SDL has no quit event to send.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    sdl::endOnLostDisplay();
     const char* insteadOfWayland = keepToX11();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         sayWhyNotWayland(insteadOfWayland);
@@ -118,7 +120,7 @@ bool ensureVideo() {
     }
     // SDL_Quit gives the desktop its mode back if the process ends in full screen.
     std::atexit(SDL_Quit);
-    sdl::catchHangUp();
+    sdl::catchEndingSignals();
     g_videoReady = true;
     return true;
 }

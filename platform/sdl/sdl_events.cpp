@@ -7,18 +7,7 @@
 
 #include <SDL2/SDL.h>
 
-#include <csignal>
-
 namespace {
-
-// Set by the hang-up handler and nothing else; the next look at the queue acts on it. SDL's
-// own wait for events does not come back for a signal SDL does not know, so a wait for messages
-// must look at this flag between bounded waits.
-volatile std::sig_atomic_t g_hangUpPending = 0;
-
-void noteHangUp(int) {
-    g_hangUpPending = 1;
-}
 
 void translateWindowEvent(const SDL_WindowEvent& event) {
     const HWND window = sdl::windowForSdlId(event.windowID);
@@ -56,7 +45,7 @@ void translateWindowEvent(const SDL_WindowEvent& event) {
     }
 }
 
-// Interrupted, terminated or hung up: end as if the user had closed the window, so that the
+// Interrupted, terminated, hung up or quit: end as if the user had closed the window, so that the
 // teardown runs and a full-screen display gets its desktop mode back.
 void closeOnSignal() {
     if (sdl::g_windows.empty()) {
@@ -76,12 +65,9 @@ void pumpEvents() {
             sdl::translateKey(event.key);
         } else if (event.type == SDL_WINDOWEVENT) {
             translateWindowEvent(event.window);
-        } else if (event.type == SDL_QUIT) {
-            closeOnSignal(); // SIGINT or SIGTERM, turned into an event by SDL
         }
     }
-    if (g_hangUpPending != 0) {
-        g_hangUpPending = 0;
+    if (sdl::takeEndingSignal()) {
         closeOnSignal();
     }
 }
@@ -92,31 +78,10 @@ void pumpEvents() {
 // window at once (a restore followed by Escape, a close request, F8), the wake-up can reach
 // the server after the window is gone; the X error that follows ends the process (SDL 2.26).
 // A slice is short enough that nobody notices the delay and long enough to cost next to
-// nothing; it also hears a signal that SDL turned into its quit event at the latest one slice
-// after it came.
+// nothing; it also hears a signal that ends the program at the latest one slice after it came.
 constexpr Uint32 kWaitSliceMs = 10;
 
 } // namespace
-
-namespace sdl {
-
-// Closing the terminal the demo was started from sends SIGHUP, whose default ends the process
-// at once: no teardown, and a full-screen display would keep its mode. SDL catches SIGINT and
-// SIGTERM only; SIGHUP gets the same treatment here. A hang-up that is already ignored (nohup)
-// stays ignored, as SDL leaves its own signals alone when they are not at their default.
-void catchHangUp() {
-    struct sigaction current {};
-    if (sigaction(SIGHUP, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) {
-        return;
-    }
-    struct sigaction action {};
-    action.sa_handler = noteHangUp;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGHUP, &action, nullptr);
-}
-
-} // namespace sdl
 
 BOOL PeekMessageA(MSG* message, HWND, UINT, UINT, UINT removeFlags) {
     pumpEvents();

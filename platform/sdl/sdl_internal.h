@@ -44,6 +44,9 @@ bool ensureVideo();
 bool videoReady();
 // SDL's list of video drivers to try (SDL_VIDEODRIVER) with x11 in the place of wayland.
 std::string x11InPlaceOfWayland(const char* drivers);
+// From the start of the video on, a lost connection to the X server ends the process at once
+// (sdl_display_lost.cpp): its exit handlers would wait on the dead server.
+void endOnLostDisplay();
 // The mode that ChangeDisplaySettingsA accepted for the next full-screen window, or null.
 const SDL_DisplayMode* fullscreenMode();
 
@@ -51,8 +54,12 @@ const SDL_DisplayMode* fullscreenMode();
 // shares (platform/queue/message_queue.h).
 using queue::dropMessagesOf;
 using queue::postMessage;
-// From the start of the video on, a hang-up closes the window as SIGINT and SIGTERM do.
-void catchHangUp();
+// The signals that end the program (sdl_signals.cpp): from the start of the video on, each is
+// taken once by the next look at the queue, which turns it into a close request; meanwhile
+// showMessageBox, SDL_ShowMessageBox otherwise, shows no box, and closes one that is up.
+void catchEndingSignals();
+bool takeEndingSignal();
+int showMessageBox(const SDL_MessageBoxData* box, int* chosen);
 
 // The keyboard (sdl_keys.cpp): a key event as the window's WM_KEYDOWN or WM_KEYUP.
 void translateKey(const SDL_KeyboardEvent& key);

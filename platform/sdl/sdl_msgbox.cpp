@@ -52,13 +52,13 @@ bool environmentIsUtf8() {
 // the box, and the renderer's threads sleep until the next frame.
 int showInUtf8(const SDL_MessageBoxData& box, int* chosen) {
     if (environmentIsUtf8()) {
-        return SDL_ShowMessageBox(&box, chosen);
+        return sdl::showMessageBox(&box, chosen);
     }
     const char* const before = std::getenv("LC_ALL");
     const bool wasSet = before != nullptr;
     const std::string saved = wasSet ? before : "";
     setenv("LC_ALL", kUtf8Locale, 1);
-    const int result = SDL_ShowMessageBox(&box, chosen);
+    const int result = sdl::showMessageBox(&box, chosen);
     if (wasSet) {
         setenv("LC_ALL", saved.c_str(), 1);
     } else {
@@ -97,7 +97,7 @@ int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) {
         return reportWithoutDisplay(text, caption, type);
     }
     if (chosen < 0) {
-        return yesNo ? IDNO : IDOK; // closed through the window manager
+        return yesNo ? IDNO : IDOK; // closed through the window manager, or by an ending signal
     }
     return chosen;
 }

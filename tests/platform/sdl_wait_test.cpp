@@ -2,6 +2,7 @@
 // whatever wakes it, and a termination signal wakes it as a close request.
 #include "platform/platform.h"
 #include "platform/sdl/sdl_internal.h"
+#include "quiet_window.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -17,12 +18,6 @@
 #include <vector>
 
 namespace {
-
-LRESULT quietProc(HWND, UINT, WPARAM, LPARAM) {
-    return 0;
-}
-
-const char* const kClass = "PlatformWaitTestClass";
 
 // What happens while the test's thread waits: the action runs on a thread of its own after a
 // pause. Should the wait not end, the helper ends it after a while with a message the test
@@ -55,25 +50,9 @@ class Meanwhile {
     std::thread thread_;
 };
 
-class WaitMessageTest : public ::testing::Test {
+class WaitMessageTest : public QuietWindowTest {
   protected:
-    void SetUp() override {
-        WNDCLASSA windowClass{};
-        windowClass.lpfnWndProc = quietProc;
-        windowClass.hInstance = GetModuleHandleA(nullptr);
-        windowClass.lpszClassName = kClass;
-        ASSERT_NE(RegisterClassA(&windowClass), 0) << "needs a display: run under xvfb-run";
-        window_ = CreateWindowExA(0, kClass, "wait test", WS_OVERLAPPEDWINDOW, 0, 0, 64, 64,
-                                  nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
-        ASSERT_NE(window_, nullptr);
-        MSG message;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        }
-    }
-    void TearDown() override {
-        DestroyWindow(window_);
-        EXPECT_TRUE(UnregisterClassA(kClass, GetModuleHandleA(nullptr)));
-    }
+    WaitMessageTest() : QuietWindowTest("PlatformWaitTestClass", "wait test") {}
 
     SDL_Event windowEvent(Uint8 what) const {
         SDL_Event event{};
@@ -94,8 +73,6 @@ class WaitMessageTest : public ::testing::Test {
         EXPECT_FALSE(meanwhile.stuck()) << "WaitMessage went on waiting";
         return message;
     }
-
-    HWND window_ = nullptr;
 };
 
 TEST_F(WaitMessageTest, ComesBackAtOnceWithAMessageAlreadyThere) {
