@@ -34,7 +34,7 @@ constexpr std::uint32_t kCompressionBitFields = 3;
 
 // An RLE run of 255 pixels takes two bytes; a picture with more pixels per byte of encoded
 // data than that could only come from a forged header, so it is refused as inconsistent
-// before allocating. kDibMaxPixels bounds the memory whatever the data says; this tells a
+// before allocating. kDibMaxEdge bounds the memory whatever the data says; this tells a
 // header forged larger than its data from a picture that is merely too big.
 constexpr std::uint64_t kMaxRlePixelsPerByte = 128;
 
@@ -491,10 +491,10 @@ DibStatus decodeLayout(const DibLayout& layout, DibSource& source, DibImage** im
     }
     // Checked after the sizes have been found consistent with the data, so that a forged
     // header keeps its conversion error.
-    const std::uint64_t pixelCount = static_cast<std::uint64_t>(layout.width * layout.height);
-    if (pixelCount > kDibMaxPixels) {
+    if (layout.width > kDibMaxEdge || layout.height > kDibMaxEdge) {
         return DibStatus::outOfMemory;
     }
+    const std::uint64_t pixelCount = static_cast<std::uint64_t>(layout.width * layout.height);
     const std::size_t pixelBytes = static_cast<std::size_t>(pixelCount) * 3;
     auto* record = static_cast<DibImage*>(g_allocate(sizeof(DibImage)));
     auto* pixels = static_cast<unsigned char*>(record ? g_allocate(pixelBytes) : nullptr);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -120,6 +121,17 @@ TEST(Bmpcheck, WritesNoPpmForARejectedFile) {
     const ToolRun run = runBmpcheck({"--ppm", out, missing});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(access(out.c_str(), F_OK), -1);
+}
+
+// bmpcheck agrees with the loader about the longest edge: a picture 2^26 pixels wide in a
+// file of 527 KB is refused as the demo refuses it, one of 16384 is accepted.
+TEST(Bmpcheck, RejectsAnEdgeLongerThanTheLoaderTakes) {
+    const std::string wide = writeTempFile("wide.bmp", rle8FullRuns(std::int32_t{1} << 26, 1));
+    const std::string edge = writeTempFile("edge.bmp", rle8FullRuns(kDibMaxEdge, 1));
+    const ToolRun run = runBmpcheck({wide, edge});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, wide + ": rejected: Out of memory.\n" + edge + ": 16384x1\n");
+    EXPECT_EQ(run.err, "Error: Out of memory.\n");
 }
 
 // A file and what it declares cost no more than the picture: in 64 MiB of address space a

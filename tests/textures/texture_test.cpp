@@ -4,13 +4,18 @@
 #include "platform/gl.h"
 #include "platform/script/script.h"
 #include "scene/init_renderer.h"
+#include "scene/scene.h"
 #include "tests/scene/support/gl_rig.h"
+#include "tests/scene/support/this_program.h"
+#include "tests/textures/dib_test_support.h"
 #include "textures/scene_textures.h"
 #include "textures/texture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -196,6 +201,29 @@ TEST(SceneTexturesTest, ReloadAfterAContextSwitchSparesTheNewContextsTextures) {
     g_marbleTexture.bind();
     int width = 0, height = 0;
     EXPECT_EQ(levelZero(&width, &height)[0], rig::floorCode(0));
+    rig::closeWindow();
+}
+
+// A picture the demo cannot use, here one 2^26 pixels wide in a file of 527 KB (past the
+// longest edge GL takes: GLU's probe for it ends the program on llvmpipe), gets the loader's
+// box as the start-up reads it; the frame is drawn, with the floor white.
+TEST(SceneTexturesTest, APictureTooWideLeavesItsSurfaceWhiteAndTheFrameGoesOn) {
+    rig::writeCodedSceneImages();
+    const dibtest::Bytes wide = dibtest::rle8FullRuns(std::int32_t{1} << 26, 1);
+    std::FILE* out = std::fopen(rig::kSceneImageFiles[6], "wb");
+    ASSERT_NE(out, nullptr);
+    ASSERT_EQ(std::fwrite(wide.data(), 1, wide.size(), out), wide.size());
+    ASSERT_EQ(std::fclose(out), 0);
+
+    ASSERT_TRUE(rig::openWindow(800, 600, 0));
+    ASSERT_EQ(script::boxes().size(), 1u);
+    EXPECT_EQ(script::boxes()[0].text, "Out of memory.");
+    EXPECT_EQ(script::boxes()[0].caption, "Error");
+    script::setTick(0);
+    renderScene();
+    const view::Comparison result =
+        view::compareBackground(rig::readBackBuffer(), mainViewHere(0, 800, 600), 0, 6);
+    EXPECT_EQ(result.wrong, 0) << view::describe(result);
     rig::closeWindow();
 }
 
