@@ -1,3 +1,5 @@
+// The texture object: one GL 2D texture, filled from a BMP file through the loader, scaled to
+// power-of-two sides where the picture has none, and given its mipmaps by GLU.
 #include "textures/texture.h"
 
 #include "platform/gl.h"
