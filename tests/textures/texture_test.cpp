@@ -160,7 +160,8 @@ class TextureRowsTest : public TextureTest, public ::testing::WithParamInterface
 
 // Each row of the picture in a colour of its own: a row read from the wrong place (rows of
 // 3 * width bytes read with GL's default 4-byte alignment, say) or lost in the rescaling to
-// power-of-two sides shows as a texel of the wrong colour.
+// power-of-two sides shows as a texel of the wrong colour. The longest edge the loader takes
+// still makes a texture.
 TEST_P(TextureRowsTest, EveryRowArrivesWhateverTheSize) {
     const RowCase size = GetParam();
     auto rowColour = [&](int y) {
@@ -196,7 +197,7 @@ TEST_P(TextureRowsTest, EveryRowArrivesWhateverTheSize) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, TextureRowsTest,
                          ::testing::Values(RowCase{5, 4}, RowCase{6, 8}, RowCase{2, 4},
-                                           RowCase{16, 4}, RowCase{12, 3}),
+                                           RowCase{16, 4}, RowCase{12, 3}, RowCase{kDibMaxEdge, 4}),
                          [](const ::testing::TestParamInfo<RowCase>& info) {
                              return std::to_string(info.param.width) + "x" +
                                     std::to_string(info.param.height);
