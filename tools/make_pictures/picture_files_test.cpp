@@ -133,7 +133,11 @@ TEST_P(PictureFiles, AreBottomUp24BitPowerOfTwoBitmapsTheLoaderAccepts) {
     EXPECT_EQ(picture.height, int(height));
 }
 
-INSTANTIATE_TEST_SUITE_P(Data, PictureFiles, testing::ValuesIn(kPictureFiles));
+// Each case named by its file: Data/PictureFiles.Name/skybox1 and so on.
+INSTANTIATE_TEST_SUITE_P(Data, PictureFiles, testing::ValuesIn(kPictureFiles),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return std::filesystem::path(info.param).stem().string();
+                         });
 
 class SkyboxPictures : public testing::Test {
   protected:
