@@ -16,6 +16,7 @@
 #include "scene/render_scene.h"
 #include "scene/scene.h"
 #include "scene/update_cube_map.h"
+#include "textures/scene_pictures.h"
 #include "tools/picture_io/back_buffer.h"
 #include "tools/picture_io/png_file.h"
 
@@ -216,12 +217,9 @@ int saveScreenshot(const bench::Options& options) {
 // The images are read from ./data as by the programs; a missing one would stop start-up at a
 // message box, which nobody answers here.
 bool dataPresent() {
-    const char* const files[7] = {"skybox1.bmp", "skybox2.bmp",   "skybox3.bmp",
-                                  "skybox4.bmp", "skybox_up.bmp", "skybox_bottom.bmp",
-                                  "marble.bmp"};
-    for (const char* file : files) {
-        if (!std::filesystem::exists(std::filesystem::path("data") / file)) {
-            std::fprintf(stderr, "envmap_bench: data/%s missing in %s\n", file,
+    for (const char* file : kScenePicturePaths) {
+        if (!std::filesystem::exists(file)) {
+            std::fprintf(stderr, "envmap_bench: %s missing in %s\n", file,
                          std::filesystem::current_path().c_str());
             return false;
         }

@@ -34,7 +34,7 @@ constexpr std::uint32_t kCompressionBitFields = 3;
 
 // An RLE run of 255 pixels takes two bytes; a picture with more pixels per byte of encoded
 // data than that could only come from a forged header, so it is refused as inconsistent
-// before allocating. kDibMaxPixels bounds the memory whatever the data says; this tells a
+// before allocating. kDibMaxEdge bounds the memory whatever the data says; this tells a
 // header forged larger than its data from a picture that is merely too big.
 constexpr std::uint64_t kMaxRlePixelsPerByte = 128;
 
@@ -106,6 +106,18 @@ bool isKnownFormat(int bitCount, std::uint32_t compression) {
     }
 }
 
+// The number of zero bits below the lowest set bit of a mask that is not 0 (a loop rather than a
+// compiler's builtin, which not every compiler has). Worked out once a piece of a row, not once
+// a pixel.
+int lowestSetBit(std::uint32_t mask) {
+    int bit = 0;
+    while ((mask & 1u) == 0) {
+        mask >>= 1;
+        ++bit;
+    }
+    return bit;
+}
+
 // A usable mask is empty (the channel reads 0) or one run of set bits inside the pixel.
 bool isUsableMask(std::uint32_t mask, int bitCount) {
     if (bitCount < 32 && (mask >> bitCount) != 0) {
@@ -114,7 +126,7 @@ bool isUsableMask(std::uint32_t mask, int bitCount) {
     if (mask == 0) {
         return true;
     }
-    const std::uint64_t run = mask >> __builtin_ctz(mask);
+    const std::uint64_t run = mask >> lowestSetBit(mask);
     return (run & (run + 1)) == 0;
 }
 
@@ -326,12 +338,11 @@ void putPaletteColour(const DibLayout& layout, std::uint32_t index, unsigned cha
     out[2] = entry[0];
 }
 
-// round(value * 255 / (2^bits - 1))
-unsigned char scaleChannel(std::uint32_t pixel, std::uint32_t mask) {
+// round(value * 255 / (2^bits - 1)); shift is lowestSetBit(mask).
+unsigned char scaleChannel(std::uint32_t pixel, std::uint32_t mask, int shift) {
     if (mask == 0) {
         return 0;
     }
-    const int shift = __builtin_ctz(mask);
     const std::uint64_t maximum = mask >> shift;
     const std::uint64_t value = (pixel & mask) >> shift;
     return static_cast<unsigned char>((value * 510 + maximum) / (2 * maximum));
@@ -356,6 +367,12 @@ bool decodePalettisedPiece(const DibLayout& layout, const unsigned char* in, std
 
 void decodeTrueColourPiece(const DibLayout& layout, const unsigned char* in, std::int64_t count,
                            unsigned char* out) {
+    int shifts[3] = {0, 0, 0};
+    for (int channel = 0; channel < 3; ++channel) {
+        if (layout.masks[channel] != 0) {
+            shifts[channel] = lowestSetBit(layout.masks[channel]);
+        }
+    }
     for (std::int64_t x = 0; x < count; ++x, out += 3) {
         if (layout.bitCount == 24) {
             const unsigned char* p = in + 3 * x;
@@ -367,7 +384,7 @@ void decodeTrueColourPiece(const DibLayout& layout, const unsigned char* in, std
         const std::uint32_t pixel =
             layout.bitCount == 16 ? readU16(in + 2 * x) : readU32(in + 4 * x);
         for (int channel = 0; channel < 3; ++channel) {
-            out[channel] = scaleChannel(pixel, layout.masks[channel]);
+            out[channel] = scaleChannel(pixel, layout.masks[channel], shifts[channel]);
         }
     }
 }
@@ -491,10 +508,10 @@ DibStatus decodeLayout(const DibLayout& layout, DibSource& source, DibImage** im
     }
     // Checked after the sizes have been found consistent with the data, so that a forged
     // header keeps its conversion error.
-    const std::uint64_t pixelCount = static_cast<std::uint64_t>(layout.width * layout.height);
-    if (pixelCount > kDibMaxPixels) {
+    if (layout.width > kDibMaxEdge || layout.height > kDibMaxEdge) {
         return DibStatus::outOfMemory;
     }
+    const std::uint64_t pixelCount = static_cast<std::uint64_t>(layout.width * layout.height);
     const std::size_t pixelBytes = static_cast<std::size_t>(pixelCount) * 3;
     auto* record = static_cast<DibImage*>(g_allocate(sizeof(DibImage)));
     auto* pixels = static_cast<unsigned char*>(record ? g_allocate(pixelBytes) : nullptr);

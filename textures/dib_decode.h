@@ -18,19 +18,22 @@ struct DibImage {
     unsigned char* pixels; // width * height pixels, 3 bytes each (red, green, blue), no row gaps
 };
 
-// The largest picture the decoder decodes: 16384 x 16384 pixels, 768 MiB once converted to RGB.
-// 16384 is the largest texture edge that desktop OpenGL implementations commonly take
-// (GL_MAX_TEXTURE_SIZE; Mesa's llvmpipe reports it too). A picture of more pixels has an edge
-// past that, and GLU scales it down to fit before the upload, so decoding it whole would only
-// cost memory: RLE lets a file of a few megabytes declare gigabytes of pixels. Such a picture is
-// refused with "Out of memory." before anything is allocated for it.
-constexpr std::uint64_t kDibMaxPixels = std::uint64_t{16384} * 16384;
+// The longest edge of a picture the decoder decodes: 16384 pixels, the largest texture edge that
+// desktop OpenGL implementations commonly take (GL_MAX_TEXTURE_SIZE; Mesa's llvmpipe reports it
+// too). A longer edge never becomes a texture as it is: GLU scales the picture down to fit before
+// the upload, so decoding it whole would only cost memory (RLE lets a file of a few hundred
+// kilobytes declare gigabytes of pixels), and on llvmpipe GLU's size probe for a picture 2^26
+// pixels wide ends the program. Such a picture is refused with "Out of memory." before anything
+// is allocated for it.
+constexpr std::int32_t kDibMaxEdge = 16384;
+// So no picture has more pixels than this: 768 MiB once converted to RGB.
+constexpr std::uint64_t kDibMaxPixels = std::uint64_t{kDibMaxEdge} * kDibMaxEdge;
 
 enum class DibStatus {
     ok,
     unknownFormat,   // the info header is neither 40 nor 12 bytes long
     conversionError, // truncated, inconsistent or unsupported pixel data
-    outOfMemory,     // an allocation failed, or the picture has more than kDibMaxPixels
+    outOfMemory,     // an allocation failed, or an edge is longer than kDibMaxEdge
     unreadable,      // the bytes could not be had: a read failed, or the file could not be opened
 };
 

@@ -1,12 +1,13 @@
 // The scene's seven image textures: the six skybox walls and the marble floor.
 #pragma once
 
+#include "textures/scene_pictures.h"
 #include "textures/texture.h"
 
 extern Texture g_marbleTexture;
-extern Texture g_skyboxTextures[6];
+extern Texture g_skyboxTextures[kSkyboxPictureCount];
 
-extern const char* const kMarbleTexturePath;
+extern const char* const kMarbleTexturePath; // kScenePicturePaths[kMarblePicture]
 
 // Loads the six skybox images into g_skyboxTextures, in index order; failures do not stop it.
 void loadSkyboxTextures();

@@ -1,7 +1,10 @@
+// The texture object: one GL 2D texture, filled from a BMP file through the loader, scaled to
+// power-of-two sides where the picture has none, and given its mipmaps by GLU.
 #include "textures/texture.h"
 
 #include "platform/gl.h"
 #include "textures/dib_loader.h"
+#include "textures/picture_scale.h"
 
 #include <cstdlib>
 
@@ -76,25 +79,23 @@ void uploadWithMipmaps(int width, int height, const unsigned char* pixels) {
 }
 
 // GLU's mipmap builder, when it rescales a picture that is not a power of two on a side
-// itself, leaves the top row of the base level black. gluScaleImage does the same scaling
-// correctly, so such pictures are scaled first and handed over at power-of-two size.
-void uploadScaledWithMipmaps(int width, int height, const unsigned char* pixels) {
-    const int scaledWidth = nearestPowerOfTwo(width);
-    const int scaledHeight = nearestPowerOfTwo(height);
+// itself, leaves the top row of the base level black; gluScaleImage scales correctly but
+// through 16-bit copies of both pictures, 12 bytes a pixel more. Such pictures are scaled here
+// into a picture of power-of-two sides, and the decoded one is freed before GLU builds the
+// mipmaps from the scaled one.
+void uploadScaledWithMipmaps(DibImage* image) {
+    const int scaledWidth = nearestPowerOfTwo(image->width);
+    const int scaledHeight = nearestPowerOfTwo(image->height);
     auto* scaled = static_cast<unsigned char*>(
         std::malloc(static_cast<std::size_t>(scaledWidth) * scaledHeight * 3));
     if (scaled == nullptr) {
-        uploadWithMipmaps(width, height, pixels);
+        uploadWithMipmaps(image->width, image->height, image->pixels);
+        freeDibImage(image);
         return;
     }
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    gluScaleImage(GL_RGB, width, height, GL_UNSIGNED_BYTE, pixels, scaledWidth, scaledHeight,
-                  GL_UNSIGNED_BYTE, scaled);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    gluBuild2DMipmaps(GL_TEXTURE_2D, 3, scaledWidth, scaledHeight, GL_RGB, GL_UNSIGNED_BYTE,
-                      scaled);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    scalePicture(image->pixels, image->width, image->height, scaled, scaledWidth, scaledHeight);
+    freeDibImage(image);
+    uploadWithMipmaps(scaledWidth, scaledHeight, scaled);
     std::free(scaled);
 }
 
@@ -110,9 +111,9 @@ bool Texture::loadBMP(const char* path) {
     height = image->height;
     if (isPowerOfTwo(width) && isPowerOfTwo(height)) {
         uploadWithMipmaps(width, height, image->pixels);
+        freeDibImage(image);
     } else {
-        uploadScaledWithMipmaps(width, height, image->pixels);
+        uploadScaledWithMipmaps(image);
     }
-    freeDibImage(image);
     return true;
 }

@@ -9,13 +9,14 @@ import tempfile
 import unittest
 import zipfile
 
+from support.pictures import LOAD_ORDER
+
 # DLLs that every 64-bit Windows has: the programs may import these and no others (no C++
 # run-time, no freeglut, no SDL).
 SYSTEM_DLLS = {"advapi32.dll", "gdi32.dll", "glu32.dll", "kernel32.dll", "msvcrt.dll",
                "opengl32.dll", "user32.dll", "winmm.dll"}
 PROGRAMS = ["envmap_faces.exe", "envmap_64.exe", "envmap_128.exe"]
-PICTURES = ["skybox1.bmp", "skybox2.bmp", "skybox3.bmp", "skybox4.bmp", "skybox_up.bmp",
-            "skybox_bottom.bmp", "marble.bmp"]
+PICTURES = LOAD_ORDER  # the program's own list (textures/scene_pictures.h)
 LICENCES = ["envmap.txt", "freeglut.txt", "mingw-w64-runtime.txt", "gcc-runtime.txt"]
 
 build = None

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -25,8 +26,10 @@ std::string asText(const Bytes& bytes) {
     return std::string(bytes.begin(), bytes.end());
 }
 
-// addressSpaceKb, when not 0, limits the run's address space (RLIMIT_AS) to that many KiB.
-ToolRun runBmpcheck(const std::vector<std::string>& args, long addressSpaceKb = 0) {
+// addressSpaceKb, when not 0, limits the run's address space (RLIMIT_AS) to that many KiB;
+// standardOutput, when given, is where the run's standard output goes instead (out stays empty).
+ToolRun runBmpcheck(const std::vector<std::string>& args, long addressSpaceKb = 0,
+                    const std::string& standardOutput = "") {
     const std::string prefix = ::testing::TempDir() + "bmpcheck_" + std::to_string(getpid());
     std::string command = std::string("'") + BMPCHECK_PATH + "'";
     if (addressSpaceKb != 0) {
@@ -35,7 +38,9 @@ ToolRun runBmpcheck(const std::vector<std::string>& args, long addressSpaceKb = 
     for (const std::string& arg : args) {
         command += " '" + arg + "'";
     }
-    command += " >'" + prefix + ".out' 2>'" + prefix + ".err'";
+    const std::string out = standardOutput.empty() ? prefix + ".out" : standardOutput;
+    std::remove((prefix + ".out").c_str());
+    command += " >'" + out + "' 2>'" + prefix + ".err'";
     ToolRun run;
     const int raw = std::system(command.c_str());
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -105,11 +110,75 @@ TEST(Bmpcheck, WritesThePictureAsPpmTopRowFirst) {
     const ToolRun run = runBmpcheck({"--ppm", out, in});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, in + ": 2x2, warning: width not a multiple of 4\n");
-    const std::string expected = std::string("P6\n2 2\n255\n") +
+    const std::string expected = std::string("P6\n# written by bmpcheck\n2 2\n255\n") +
                                  std::string("\x00\x00\xFF\xFF\xFF\xFF", 6) +
                                  std::string("\xFF\x00\x00\x00\xFF\x00", 6);
     EXPECT_EQ(asText(readFileBytes(out)), expected);
     std::remove(out.c_str());
+}
+
+// "bmpcheck --ppm skybox1.bmp skybox2.bmp", from a user who meant to check two files, once
+// overwrote skybox1.bmp. A file that is there already is written over only when it is a PPM
+// that bmpcheck wrote.
+TEST(Bmpcheck, WritesOverNoFileButItsOwnPpm) {
+    const std::string picture = writeTempFile("keep.bmp", picture24(4, 2));
+    const Bytes pictureBytes = readFileBytes(picture);
+    const std::string notes = writeTempFile("notes.ppm", {'n', 'o', 't', 'e', 's', '\n'});
+    const std::string otherPpm = writeTempFile(
+        "other.ppm", {'P', '6', '\n', '1', ' ', '1', '\n', '2', '5', '5', '\n', 1, 2, 3});
+    const std::string input = writeTempFile("input.bmp", picture24(8, 1));
+    for (const std::string& target : {picture, notes, otherPpm}) {
+        SCOPED_TRACE(target);
+        const Bytes before = readFileBytes(target);
+        const ToolRun run = runBmpcheck({"--ppm", target, input});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find("bmpcheck: " + target + " is not a PPM that bmpcheck wrote"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_TRUE(readFileBytes(target) == before);
+    }
+    EXPECT_TRUE(readFileBytes(picture) == pictureBytes);
+
+    const std::string own = ::testing::TempDir() + "own_" + std::to_string(getpid()) + ".ppm";
+    std::remove(own.c_str());
+    ASSERT_EQ(runBmpcheck({"--ppm", own, picture}).status, 0);
+    const ToolRun again = runBmpcheck({"--ppm", own, input});
+    EXPECT_EQ(again.status, 0) << again.err;
+    const std::string text = asText(readFileBytes(own));
+    EXPECT_EQ(text.substr(0, text.find("255\n")), "P6\n# written by bmpcheck\n8 1\n");
+    std::remove(own.c_str());
+}
+
+// A write that fails, to standard output or to the PPM, is an error with a message.
+TEST(Bmpcheck, AFailedWriteIsAnError) {
+    const std::string good = writeTempFile("full.bmp", picture24(4, 1));
+    const std::string ppm = ::testing::TempDir() + "full_" + std::to_string(getpid()) + ".ppm";
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::string standardOutput;
+        const char* message;
+    } cases[] = {
+        {"its line", {good}, "/dev/full", "bmpcheck: cannot write standard output"},
+        {"the usage", {"--help"}, "/dev/full", "bmpcheck: cannot write standard output"},
+        {"the line with a PPM",
+         {"--ppm", ppm, good},
+         "/dev/full",
+         "bmpcheck: cannot write standard output"},
+        {"the PPM", {"--ppm", "/dev/full", good}, "", "bmpcheck: cannot write /dev/full"},
+        {"the PPM in no folder",
+         {"--ppm", ::testing::TempDir() + "no/such/folder.ppm", good},
+         "",
+         "bmpcheck: cannot write"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ToolRun run = runBmpcheck(c.args, 0, c.standardOutput);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+    std::remove(ppm.c_str());
 }
 
 TEST(Bmpcheck, WritesNoPpmForARejectedFile) {
@@ -120,6 +189,17 @@ TEST(Bmpcheck, WritesNoPpmForARejectedFile) {
     const ToolRun run = runBmpcheck({"--ppm", out, missing});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(access(out.c_str(), F_OK), -1);
+}
+
+// bmpcheck agrees with the loader about the longest edge: a picture 2^26 pixels wide in a
+// file of 527 KB is refused as the demo refuses it, one of 16384 is accepted.
+TEST(Bmpcheck, RejectsAnEdgeLongerThanTheLoaderTakes) {
+    const std::string wide = writeTempFile("wide.bmp", rle8FullRuns(std::int32_t{1} << 26, 1));
+    const std::string edge = writeTempFile("edge.bmp", rle8FullRuns(kDibMaxEdge, 1));
+    const ToolRun run = runBmpcheck({wide, edge});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, wide + ": rejected: Out of memory.\n" + edge + ": 16384x1\n");
+    EXPECT_EQ(run.err, "Error: Out of memory.\n");
 }
 
 // A file and what it declares cost no more than the picture: in 64 MiB of address space a

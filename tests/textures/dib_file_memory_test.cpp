@@ -160,12 +160,13 @@ std::vector<WindowCase> windowCases() {
         // A file larger than the picture it holds plus the allowance.
         {"ThirtyTwoBit1024x512", makeBmp(uncompressed(1024, 512, 32))},
         {"TwentyFourBitTopDown", makeBmp(topDown)},
-        // Rows longer than the window, read in pieces.
-        {"ThirtyTwoBitLongRows", makeBmp(uncompressed(20000, 3, 32))},
-        {"OneBitLongRows", makeBmp(uncompressed(100003, 2, 1))},
+        // Rows as long as a picture may have them, read in pieces: a 32-bit row fills the
+        // window.
+        {"ThirtyTwoBitLongRows", makeBmp(uncompressed(kDibMaxEdge, 3, 32))},
+        {"OneBitLongRows", makeBmp(uncompressed(kDibMaxEdge - 1, 2, 1))},
         {"FourBitLongRows", makeBmp(uncompressed(9001, 9, 4))},
         {"SixteenBit", makeBmp(uncompressed(1000, 70, 16))},
-        {"Rle8FullRuns", rle8FullRuns(20000, 500)},
+        {"Rle8FullRuns", rle8FullRuns(kDibMaxEdge, 600)},
         {"Rle8AbsoluteBlocks", rle8AbsoluteBlocks(200)},
     };
 }

@@ -450,28 +450,60 @@ TEST_F(DibLoaderTest, RefusesHugePicturesBeforeAnyAllocation) {
     EXPECT_EQ(g_allocations, 0); // the header is read into the loader's own small buffer
 }
 
-// Pictures of full RLE runs, a few megabytes each, around kDibMaxPixels: at the limit the pixel
-// block is asked for (and refused here, as a machine without the memory would), past it nothing
-// is allocated at all. The limit counts pixels, whatever the shape.
-TEST_F(DibLoaderTest, PicturesPastThePixelLimitGetOutOfMemoryBeforeAnyAllocation) {
-    const std::int32_t longRow = static_cast<std::int32_t>(kDibMaxPixels);
+// A picture only as long as the pixel data allows on one side: RLE8 rows of nothing but
+// end-of-line codes (about the fewest bytes the size checks let through), or 1-bit rows of
+// colour 0, a few megabytes each.
+Bytes rle8EmptyRows(std::int32_t width, std::int32_t height) {
+    const std::uint64_t pixels = std::uint64_t(width) * std::uint64_t(height);
+    Bytes codes(static_cast<std::size_t>(pixels / 128 + 2) / 2 * 2, 0);
+    codes.insert(codes.end(), {0, 1});
+    return rle8(width, height, codes);
+}
+
+Bytes oneBitRow(std::int32_t width) {
+    BmpFields f;
+    f.width = width;
+    f.bitCount = 1;
+    f.coloursUsed = 2;
+    f.palette = {kRed, kGreen};
+    f.pixelData.assign((static_cast<std::size_t>(width) + 31) / 32 * 4, 0);
+    return makeBmp(f);
+}
+
+// Pictures around the limits, whatever the shape or format: no edge longer than kDibMaxEdge
+// (past it GL takes no texture, and llvmpipe's GLU dies probing for one 2^27 texels wide), so
+// never more than kDibMaxPixels. At the limit the pixel block is asked for (and refused here
+// where it is large, as a machine without the memory would); past it nothing is allocated.
+TEST_F(DibLoaderTest, PicturesPastTheLimitsGetOutOfMemoryBeforeAnyAllocation) {
+    constexpr std::int32_t kLongEdge = std::int32_t{1} << 26;
+    constexpr std::size_t kFailAbove = 1 << 20;
     const struct {
-        std::int32_t width;
-        std::int32_t height;
-        bool atLimit;
+        const char* name;
+        Bytes file;
+        DibStatus status;
+        bool allocates;
     } cases[] = {
-        {16384, 16384, true}, {longRow, 1, true},      {16384, 16385, false},
-        {32768, 8193, false}, {longRow + 1, 1, false},
+        {"16384x16384 RLE8", rle8FullRuns(kDibMaxEdge, kDibMaxEdge), DibStatus::outOfMemory, true},
+        {"16384x1 RLE8", rle8FullRuns(kDibMaxEdge, 1), DibStatus::ok, true},
+        {"1x16384 RLE8", rle8FullRuns(1, kDibMaxEdge), DibStatus::ok, true},
+        {"16384x1 1-bit", oneBitRow(kDibMaxEdge), DibStatus::ok, true},
+        {"16385x1 RLE8", rle8FullRuns(kDibMaxEdge + 1, 1), DibStatus::outOfMemory, false},
+        {"1x16385 RLE8", rle8FullRuns(1, kDibMaxEdge + 1), DibStatus::outOfMemory, false},
+        {"16384x16385 RLE8", rle8FullRuns(kDibMaxEdge, kDibMaxEdge + 1), DibStatus::outOfMemory,
+         false},
+        {"32768x8193 RLE8", rle8FullRuns(32768, 8193), DibStatus::outOfMemory, false},
+        {"2^26x1 RLE8", rle8FullRuns(kLongEdge, 1), DibStatus::outOfMemory, false},
+        {"2^26x1 1-bit", oneBitRow(kLongEdge), DibStatus::outOfMemory, false},
+        {"4x2^26 RLE8", rle8EmptyRows(4, kLongEdge), DibStatus::outOfMemory, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
-        const Bytes file = rle8FullRuns(c.width, c.height);
-        installCountingAllocator(0, 1 << 20);
-        EXPECT_EQ(decodeExact(file).status, DibStatus::outOfMemory);
-        if (c.atLimit) {
-            EXPECT_EQ(g_largestAllocation, 3 * kDibMaxPixels);
-        } else {
+        SCOPED_TRACE(c.name);
+        installCountingAllocator(0, kFailAbove);
+        EXPECT_EQ(decodeExact(c.file).status, c.status);
+        if (!c.allocates) {
             EXPECT_EQ(g_allocations, 0);
+        } else if (c.status == DibStatus::outOfMemory) {
+            EXPECT_EQ(g_largestAllocation, 3 * kDibMaxPixels);
         }
     }
 }

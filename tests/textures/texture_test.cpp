@@ -4,15 +4,22 @@
 #include "platform/gl.h"
 #include "platform/script/script.h"
 #include "scene/init_renderer.h"
+#include "scene/scene.h"
 #include "tests/scene/support/gl_rig.h"
+#include "tests/scene/support/this_program.h"
+#include "tests/textures/dib_test_support.h"
 #include "textures/scene_textures.h"
 #include "textures/texture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -33,6 +40,32 @@ std::vector<Rgb> levelZero(int* width, int* height) {
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     return texels;
+}
+
+bool writeFile(const char* path, const dibtest::Bytes& bytes) {
+    std::FILE* out = std::fopen(path, "wb");
+    if (out == nullptr) {
+        return false;
+    }
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    return std::fclose(out) == 0 && written;
+}
+
+// The process's private writable memory (what RLIMIT_DATA limits), in bytes; 0 if unknown.
+std::uint64_t dataBytes() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (status == nullptr) {
+        return 0;
+    }
+    char line[256];
+    unsigned long long kilobytes = 0;
+    while (std::fgets(line, sizeof line, status) != nullptr) {
+        if (std::sscanf(line, "VmData: %llu kB", &kilobytes) == 1) {
+            break;
+        }
+    }
+    std::fclose(status);
+    return std::uint64_t{kilobytes} * 1024;
 }
 
 class TextureTest : public ::testing::Test {
@@ -127,7 +160,8 @@ class TextureRowsTest : public TextureTest, public ::testing::WithParamInterface
 
 // Each row of the picture in a colour of its own: a row read from the wrong place (rows of
 // 3 * width bytes read with GL's default 4-byte alignment, say) or lost in the rescaling to
-// power-of-two sides shows as a texel of the wrong colour.
+// power-of-two sides shows as a texel of the wrong colour. The longest edge the loader takes
+// still makes a texture.
 TEST_P(TextureRowsTest, EveryRowArrivesWhateverTheSize) {
     const RowCase size = GetParam();
     auto rowColour = [&](int y) {
@@ -163,11 +197,50 @@ TEST_P(TextureRowsTest, EveryRowArrivesWhateverTheSize) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, TextureRowsTest,
                          ::testing::Values(RowCase{5, 4}, RowCase{6, 8}, RowCase{2, 4},
-                                           RowCase{16, 4}, RowCase{12, 3}),
+                                           RowCase{16, 4}, RowCase{12, 3}, RowCase{kDibMaxEdge, 4}),
                          [](const ::testing::TestParamInfo<RowCase>& info) {
                              return std::to_string(info.param.width) + "x" +
                                     std::to_string(info.param.height);
                          });
+
+// A picture that is not a power of two on a side is scaled to one before GLU builds the
+// mipmaps. The load holds the decoded and the scaled picture while it scales (6 bytes a pixel),
+// then the scaled one, GL's copy with its mipmaps (llvmpipe: 4 bytes a texel, a third more for
+// the smaller levels) and GLU's first halving: measured, 8.1 to 8.5 bytes a pixel. Holding the
+// decoded picture until the mipmaps are built takes 11.1 to 11.5, scaling through gluScaleImage's
+// 16-bit copies of both pictures about 17: neither fits in the 10 allowed here, an allocation
+// fails and the texture comes out black or missing.
+TEST_F(TextureTest, ScalingAPictureHoldsLittleMoreThanItAndItsTexture) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's allocator maps memory of its own";
+#endif
+    constexpr int kWidth = 4095; // 4096 x 4096 once scaled
+    constexpr int kHeight = 4096;
+    constexpr std::uint64_t kBytesPerPixel = 10;
+    ASSERT_TRUE(writeFile("white.bmp", dibtest::rle8FullRuns(kWidth, kHeight)));
+    Texture texture;
+    texture.create(); // whatever GL sets up for its first texture is not the picture's
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_DATA, &limit), 0);
+    const std::uint64_t before = dataBytes();
+    ASSERT_NE(before, 0u);
+    rlimit tight = limit;
+    tight.rlim_cur = before + kBytesPerPixel * kWidth * kHeight;
+    ASSERT_EQ(setrlimit(RLIMIT_DATA, &tight), 0);
+    const bool loaded = texture.loadBMP("white.bmp");
+    setrlimit(RLIMIT_DATA, &limit);
+    ASSERT_TRUE(loaded);
+
+    int width = 0, height = 0;
+    const std::vector<Rgb> texels = levelZero(&width, &height);
+    ASSERT_EQ(width, 4096);
+    ASSERT_EQ(height, 4096);
+    const auto notWhite = std::find_if(texels.begin(), texels.end(), [](const Rgb& texel) {
+        return texel != Rgb{255, 255, 255};
+    });
+    EXPECT_TRUE(notWhite == texels.end())
+        << "texel " << notWhite - texels.begin() << " is " << rig::describe(*notWhite);
+}
 
 TEST(SceneTexturesTest, ReloadAfterAContextSwitchSparesTheNewContextsTextures) {
     rig::writeCodedSceneImages();
@@ -196,6 +269,26 @@ TEST(SceneTexturesTest, ReloadAfterAContextSwitchSparesTheNewContextsTextures) {
     g_marbleTexture.bind();
     int width = 0, height = 0;
     EXPECT_EQ(levelZero(&width, &height)[0], rig::floorCode(0));
+    rig::closeWindow();
+}
+
+// A picture the demo cannot use, here one 2^26 pixels wide in a file of 527 KB (past the
+// longest edge GL takes: GLU's probe for it ends the program on llvmpipe), gets the loader's
+// box as the start-up reads it; the frame is drawn, with the floor white.
+TEST(SceneTexturesTest, APictureTooWideLeavesItsSurfaceWhiteAndTheFrameGoesOn) {
+    rig::writeCodedSceneImages();
+    ASSERT_TRUE(
+        writeFile(rig::kSceneImageFiles[6], dibtest::rle8FullRuns(std::int32_t{1} << 26, 1)));
+
+    ASSERT_TRUE(rig::openWindow(800, 600, 0));
+    ASSERT_EQ(script::boxes().size(), 1u);
+    EXPECT_EQ(script::boxes()[0].text, "Out of memory.");
+    EXPECT_EQ(script::boxes()[0].caption, "Error");
+    script::setTick(0);
+    renderScene();
+    const view::Comparison result =
+        view::compareBackground(rig::readBackBuffer(), mainViewHere(0, 800, 600), 0, 6);
+    EXPECT_EQ(result.wrong, 0) << view::describe(result);
     rig::closeWindow();
 }
 

@@ -94,8 +94,6 @@ Rgb floorAt(double u, double v) {
 
 } // namespace
 
-const char* const kMarbleFileName = "marble.bmp";
-
 picture_io::RgbPicture renderMarble() {
     return renderPicture(
         kSize, kSize, kSamples, [](double s, double t) { return toDisplay(floorAt(s, t)); }, 600);

@@ -4,6 +4,4 @@
 
 #include "tools/picture_io/rgb_picture.h"
 
-extern const char* const kMarbleFileName;
-
 picture_io::RgbPicture renderMarble();

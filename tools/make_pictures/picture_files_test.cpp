@@ -6,22 +6,22 @@
 // face stored mirrored, turned or upside down would break.
 
 #include "textures/dib_file.h"
+#include "textures/scene_pictures.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace {
 
-const char* const kSkyboxFiles[6] = {"skybox1.bmp", "skybox2.bmp",   "skybox3.bmp",
-                                     "skybox4.bmp", "skybox_up.bmp", "skybox_bottom.bmp"};
-const char* const kAllFiles[7] = {"skybox1.bmp", "skybox2.bmp",   "skybox3.bmp",
-                                  "skybox4.bmp", "skybox_up.bmp", "skybox_bottom.bmp",
-                                  "marble.bmp"};
+// The demo's pictures, skybox face k at k and the marble last: named as the demo reads them,
+// looked for by their file names in PICTURES_DIR.
+const auto& kPictureFiles = kScenePicturePaths;
 
 // The box as the demo draws it.
 const float kCorners[8][3] = {
@@ -34,7 +34,7 @@ const int kFaces[6][4] = {{0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6},
 const double kCornerTexCoords[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
 
 std::string picturePath(const char* name) {
-    return std::string(PICTURES_DIR) + "/" + name;
+    return std::string(PICTURES_DIR) + "/" + std::filesystem::path(name).filename().string();
 }
 
 struct Picture {
@@ -133,18 +133,22 @@ TEST_P(PictureFiles, AreBottomUp24BitPowerOfTwoBitmapsTheLoaderAccepts) {
     EXPECT_EQ(picture.height, int(height));
 }
 
-INSTANTIATE_TEST_SUITE_P(Data, PictureFiles, testing::ValuesIn(kAllFiles));
+// Each case named by its file: Data/PictureFiles.Name/skybox1 and so on.
+INSTANTIATE_TEST_SUITE_P(Data, PictureFiles, testing::ValuesIn(kPictureFiles),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return std::filesystem::path(info.param).stem().string();
+                         });
 
 class SkyboxPictures : public testing::Test {
   protected:
     static void SetUpTestSuite() {
         for (int face = 0; face < 6; ++face)
-            s_faces[face] = loadPicture(kSkyboxFiles[face]);
+            s_faces[face] = loadPicture(kPictureFiles[face]);
     }
 
     void SetUp() override {
         for (int face = 0; face < 6; ++face)
-            ASSERT_GT(s_faces[face].width, 0) << kSkyboxFiles[face];
+            ASSERT_GT(s_faces[face].width, 0) << kPictureFiles[face];
     }
 
     static Picture s_faces[6];
@@ -241,7 +245,7 @@ TEST_F(SkyboxPictures, NeighbouringFacesAgreeAlongEveryEdgeOfTheBox) {
     ASSERT_EQ(edges.size(), 12u);
     for (const SharedEdge& edge : edges)
         EXPECT_LT(edgeDifference(s_faces, edge, kUpright), kSeamTolerance)
-            << kSkyboxFiles[edge.faceA] << " / " << kSkyboxFiles[edge.faceB];
+            << kPictureFiles[edge.faceA] << " / " << kPictureFiles[edge.faceB];
 }
 
 // The edges carry enough of the picture that the seam check means something: any face stored
@@ -256,7 +260,7 @@ TEST_F(SkyboxPictures, AnyFaceStoredTheWrongWayRoundWouldShowASeam) {
             for (const SharedEdge& edge : edgesOf(face))
                 worst = std::fmax(worst, edgeDifference(s_faces, edge, wrong));
             EXPECT_GT(worst, 3.0 * kSeamTolerance)
-                << kSkyboxFiles[face] << " mirrored s " << wrong.mirrorS << ", t " << wrong.mirrorT
+                << kPictureFiles[face] << " mirrored s " << wrong.mirrorS << ", t " << wrong.mirrorT
                 << ", swapped " << wrong.swap;
         }
     }
@@ -276,8 +280,8 @@ TEST_F(SkyboxPictures, SkyIsAboveAndLandBelow) {
     EXPECT_TRUE(looksLikeSky(ceiling.rowMean(0.5)));
     EXPECT_TRUE(looksLikeLand(ground.rowMean(0.5)));
     for (int wall = 0; wall < 4; ++wall) {
-        EXPECT_TRUE(looksLikeSky(s_faces[wall].rowMean(0.9))) << kSkyboxFiles[wall];
-        EXPECT_TRUE(looksLikeLand(s_faces[wall].rowMean(0.1))) << kSkyboxFiles[wall];
+        EXPECT_TRUE(looksLikeSky(s_faces[wall].rowMean(0.9))) << kPictureFiles[wall];
+        EXPECT_TRUE(looksLikeLand(s_faces[wall].rowMean(0.1))) << kPictureFiles[wall];
     }
 }
 

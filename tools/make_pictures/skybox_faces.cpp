@@ -22,12 +22,12 @@ const int kSamples = 3;
 // Each face's corner at (s, t) = (0, 0) and the box's edges along which s and t grow.
 // clang-format off
 const SkyboxFace kSkyboxFaces[6] = {
-    {"skybox1.bmp",       kWallWidth, kWallHeight, {-kHalfWidth,  kHalfWidth, -kHalfHeight}, { kWidth, 0.0, 0.0}, {0.0, 0.0, kHeight}},
-    {"skybox2.bmp",       kWallWidth, kWallHeight, { kHalfWidth,  kHalfWidth, -kHalfHeight}, {0.0, -kWidth, 0.0}, {0.0, 0.0, kHeight}},
-    {"skybox3.bmp",       kWallWidth, kWallHeight, { kHalfWidth, -kHalfWidth, -kHalfHeight}, {-kWidth, 0.0, 0.0}, {0.0, 0.0, kHeight}},
-    {"skybox4.bmp",       kWallWidth, kWallHeight, {-kHalfWidth, -kHalfWidth, -kHalfHeight}, {0.0,  kWidth, 0.0}, {0.0, 0.0, kHeight}},
-    {"skybox_up.bmp",     512,        512,         { kHalfWidth, -kHalfWidth,  kHalfHeight}, {-kWidth, 0.0, 0.0}, {0.0,  kWidth, 0.0}},
-    {"skybox_bottom.bmp", 256,        256,         { kHalfWidth,  kHalfWidth, -kHalfHeight}, {-kWidth, 0.0, 0.0}, {0.0, -kWidth, 0.0}},
+    {kWallWidth, kWallHeight, {-kHalfWidth,  kHalfWidth, -kHalfHeight}, { kWidth, 0.0, 0.0}, {0.0, 0.0, kHeight}},
+    {kWallWidth, kWallHeight, { kHalfWidth,  kHalfWidth, -kHalfHeight}, {0.0, -kWidth, 0.0}, {0.0, 0.0, kHeight}},
+    {kWallWidth, kWallHeight, { kHalfWidth, -kHalfWidth, -kHalfHeight}, {-kWidth, 0.0, 0.0}, {0.0, 0.0, kHeight}},
+    {kWallWidth, kWallHeight, {-kHalfWidth, -kHalfWidth, -kHalfHeight}, {0.0,  kWidth, 0.0}, {0.0, 0.0, kHeight}},
+    {512,        512,         { kHalfWidth, -kHalfWidth,  kHalfHeight}, {-kWidth, 0.0, 0.0}, {0.0,  kWidth, 0.0}},
+    {256,        256,         { kHalfWidth,  kHalfWidth, -kHalfHeight}, {-kWidth, 0.0, 0.0}, {0.0, -kWidth, 0.0}},
 };
 // clang-format on
 

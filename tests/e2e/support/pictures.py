@@ -3,6 +3,7 @@ the 24-bit bottom-up BMP files the program reads, the colours they show on the s
 ways a test breaks one."""
 
 import os
+import re
 import struct
 
 
@@ -24,15 +25,27 @@ def write_bmp(path, width, height, colour_at):
         out.write(header + info + data)
 
 
+def scene_pictures():
+    """The names of the program's picture files in the order it loads them, read from its one
+    list (textures/scene_pictures.h, a flat table of "./data/NAME" strings) in the source tree
+    that holds this file."""
+    folder = os.path.dirname(os.path.abspath(__file__))
+    while not os.path.exists(os.path.join(folder, "textures", "scene_pictures.h")):
+        parent = os.path.dirname(folder)
+        if parent == folder:
+            raise RuntimeError("textures/scene_pictures.h not found above " + __file__)
+        folder = parent
+    with open(os.path.join(folder, "textures", "scene_pictures.h"), encoding="utf-8") as header:
+        return re.findall(r'"\./data/([^"]+)"', header.read())
+
+
 # Every test picture is a flat grey of its own, so the scene's own colours stand out: the
 # spheres tint what they mirror (yellow for sphere 0, cyan for sphere 1), the cubes are
-# saturated, and a surface without its picture is pure white.
-PICTURE_GREYS = {
-    "skybox1.bmp": 196, "skybox2.bmp": 184, "skybox3.bmp": 172, "skybox4.bmp": 160,
-    "skybox_up.bmp": 232, "skybox_bottom.bmp": 212, "marble.bmp": 96,
-}
-LOAD_ORDER = ["skybox1.bmp", "skybox2.bmp", "skybox3.bmp", "skybox4.bmp", "skybox_up.bmp",
-              "skybox_bottom.bmp", "marble.bmp"]
+# saturated, and a surface without its picture is pure white. In load order: the four walls,
+# ceiling, ground, the marble floor.
+LOAD_ORDER = scene_pictures()
+PICTURE_GREYS = dict(zip(LOAD_ORDER, (196, 184, 172, 160, 232, 212, 96)))
+assert len(LOAD_ORDER) == len(PICTURE_GREYS) == 7, LOAD_ORDER
 CEILING = (232,) * 3
 FLOOR = (96,) * 3
 WHITE = (255, 255, 255)

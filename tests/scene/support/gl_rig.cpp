@@ -62,11 +62,6 @@ PixelFunction quadrants(int width, int height, Rgb lowerLeft, Rgb lowerRight, Rg
     };
 }
 
-const char* const kSceneImageFiles[7] = {
-    "data/skybox1.bmp",   "data/skybox2.bmp",       "data/skybox3.bmp", "data/skybox4.bmp",
-    "data/skybox_up.bmp", "data/skybox_bottom.bmp", "data/marble.bmp",
-};
-
 void writeSceneImages(const std::function<PixelFunction(int face)>& skybox,
                       const PixelFunction& floor) {
     std::filesystem::create_directories("data");

@@ -6,6 +6,8 @@
 // the temporary folder before the tests run (start-up readies GLUT itself, as in the program).
 #pragma once
 
+#include "textures/scene_pictures.h"
+
 #include <cstdint>
 #include <functional>
 #include <ostream>
@@ -40,8 +42,8 @@ PixelFunction quadrants(int width, int height, Rgb lowerLeft, Rgb lowerRight, Rg
                         Rgb upperRight);
 
 // The seven scene image files, relative to the working folder, in skybox face order then the
-// marble floor: "data/skybox1.bmp" ... "data/skybox_bottom.bmp", "data/marble.bmp".
-extern const char* const kSceneImageFiles[7];
+// marble floor: the programs' own list, "./data/skybox1.bmp" ... "./data/marble.bmp".
+inline constexpr const auto& kSceneImageFiles = kScenePicturePaths;
 constexpr int kTestImageSize = 64;
 
 // Writes data/ with all seven images, face k of the skybox from skybox(k), the floor from floor.
