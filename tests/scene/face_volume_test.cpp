@@ -6,7 +6,7 @@
 #include "scene/face_volume.h"
 #include "scene/init_renderer.h"
 #include "scene/render_scene.h"
-#include "scene/skybox.h"
+#include "scene/skybox_shape.h"
 #include "scene/update_cube_map.h"
 #include "tests/scene/support/gl_rig.h"
 #include "tests/scene/support/scene_model.h"

@@ -31,8 +31,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string directory = argv[1];
-    for (int face = 0; face < 6; ++face)
-        if (!save(directory, kSkyboxFaces[face].fileName, renderSkyboxFace(face)))
+    for (int face = 0; face < 6; ++face) {
+        if (!save(directory, kSkyboxPictures[face].fileName, renderSkyboxPicture(face))) {
             return 1;
+        }
+    }
     return save(directory, kMarbleFileName, renderMarble()) ? 0 : 1;
 }
