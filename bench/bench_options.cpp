@@ -8,7 +8,7 @@ namespace bench {
 
 const char* const kUsage =
     "usage: envmap_bench [--configs faces,64,128] [--frames N] [--warmup N] [--size WxH]\n"
-    "                    [--dir DIR] [--without cull,side-by-side] [--json]\n"
+    "                    [--dir DIR] [--without skip-unseen,side-by-side] [--json]\n"
     "                    [--screenshot FILE] [--help]\n"
     "  --configs     the programs' settings to run, comma-separated (default: all three)\n"
     "  --frames N    measured frames of each way of drawing (default 300); with --screenshot,\n"
@@ -16,16 +16,16 @@ const char* const kUsage =
     "  --warmup N    frames of each way before measuring (default 30)\n"
     "  --size WxH    window size (default 800x600)\n"
     "  --dir DIR     working folder with the data/ pictures (default: the current folder)\n"
-    "  --without     savings of the update pass to leave out, comma-separated: cull (draw\n"
-    "                every object in every face), side-by-side (each face in the corner,\n"
-    "                copied before the next is drawn)\n"
+    "  --without     savings of the update pass to leave out, comma-separated: skip-unseen\n"
+    "                (draw every object in every face, also those it cannot see),\n"
+    "                side-by-side (each face in the corner, copied before the next is drawn)\n"
     "  --json        print the records as JSON instead of the table\n"
     "  --screenshot FILE  save the last frame as a PNG instead of measuring (one file per\n"
     "                setting: with several, the setting's name goes before the extension)\n"
     "  --help        this text\n";
 
 const char* const kConfigs[3] = {"faces", "64", "128"};
-const char* const kSavings[2] = {"cull", "side-by-side"};
+const char* const kSavings[2] = {"skip-unseen", "side-by-side"};
 
 namespace {
 

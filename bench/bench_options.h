@@ -14,8 +14,8 @@ struct Options {
     std::string dir = ".";            // the working folder, which holds data/
     std::string screenshot;           // a PNG of the last frame instead of a measurement
     std::vector<std::string> configs; // envmap_bench only: faces, 64, 128
-    // Savings of the update pass to leave out, to measure what each brings: "cull" (skip the
-    // draws a face cannot see) and "side-by-side" (draw the six faces side by side first).
+    // Savings of the update pass to leave out, to measure what each brings: "skip-unseen" (skip
+    // the draws a face cannot see) and "side-by-side" (draw the six faces side by side first).
     std::vector<std::string> without;
     bool json = false; // envmap_bench only
     bool help = false; // --help or -h: the usage, and nothing else

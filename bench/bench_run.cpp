@@ -3,7 +3,7 @@
 // per program from the same scene objects as the program; envmap_bench runs one per setting.
 //
 //   envmap_bench_64 [--frames N] [--warmup N] [--size WxH] [--dir DIR]
-//                   [--without cull,side-by-side] [--screenshot FILE]
+//                   [--without skip-unseen,side-by-side] [--screenshot FILE]
 #include "app/app_window.h"
 #include "bench/alloc_counter.h"
 #include "bench/bench_options.h"
@@ -229,7 +229,7 @@ bool dataPresent() {
 
 void leaveOut(const std::vector<std::string>& savings) {
     for (const std::string& saving : savings) {
-        if (saving == "cull") {
+        if (saving == "skip-unseen") {
             g_skipUnseenDraws = false;
         } else if (saving == "side-by-side") {
             g_facesSideBySide = false;
@@ -261,7 +261,7 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
         std::printf("usage: envmap_bench_%s [--frames N] [--warmup N] [--size WxH] [--dir DIR]\n"
-                    "       [--without cull,side-by-side] [--screenshot FILE]\n"
+                    "       [--without skip-unseen,side-by-side] [--screenshot FILE]\n"
                     "envmap_bench starts this runner; its --help tells what the options do\n",
                     kConfigName);
         return 0;

@@ -12,7 +12,7 @@ teardown drop out of the difference.
 Run it under the X server the programs are to draw on, from the checkout's top folder:
   xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \\
       python3 bench/interleaved_runs.py --rounds 5 --peer
-  ... --variant "8 threads:LP_NUM_THREADS=8" --variant "no cull::--without cull"
+  ... --variant "8 threads:LP_NUM_THREADS=8" --variant "no skipping::--without skip-unseen"
   ... --cores 0-3      (every variant and the peer under taskset -c 0-3)
 A variant is "label:VAR=value,VAR=value:envmap_bench options[:envmap_bench path]" (the path
 for another build, such as an older commit's); with no --variant, the one variant is the

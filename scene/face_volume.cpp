@@ -2,36 +2,37 @@
 // reach one of its pixels.
 #include "scene/face_volume.h"
 
-#include "scene/update_cube_map.h"
+#include "scene/cube_faces.h"
 
 #include <cmath>
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kNearPlane = 1.0;
 
 double dot(const double a[3], const double b[3]) {
     return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
 }
 
-// In eye space the view looks along -z; a 90-degree square view is bounded by |x| <= -z and
-// |y| <= -z. Inward normals, and the near plane -z >= 1.
+// In eye space the view looks along -z; a square view of 90 degrees is bounded by |x| <= -z
+// and |y| <= -z. Inward normals, then the near plane -z >= near and the far plane -z <= far.
+static_assert(kFaceFieldOfView == 90.0 && kFaceAspect == 1.0,
+              "the side planes below are those of a square 90-degree view");
 const double kHalf = 0.70710678118654752440;
-const double kEyeNormals[5][3] = {
+const double kEyeNormals[kFacePlanes][3] = {
     {kHalf, 0.0, -kHalf},  {-kHalf, 0.0, -kHalf}, {0.0, kHalf, -kHalf},
-    {0.0, -kHalf, -kHalf}, {0.0, 0.0, -1.0},
+    {0.0, -kHalf, -kHalf}, {0.0, 0.0, -1.0},      {0.0, 0.0, 1.0},
 };
-const double kEyeOffsets[5] = {0.0, 0.0, 0.0, 0.0, -kNearPlane};
+const double kEyeOffsets[kFacePlanes] = {0.0, 0.0, 0.0, 0.0, -kFaceNearPlane, kFaceFarPlane};
 
-// The face view's rotation as the pass gives it to the GL (the kFaceViews rotation, then the
-// roll), applied to v: the scene direction v seen in the face's eye space.
+// The face view's rotation as the pass gives it to the GL, applied to v: the scene direction v
+// seen in the face's eye space. The GL multiplies each rotation onto the right of the matrix,
+// so the last one given turns v first.
 void faceTurn(int face, double v[3]) {
-    const float* view = kFaceViews[face];
-    if (isRolledFace(face)) {
-        turnLikeGl(180.0f, 0.0f, 0.0f, 1.0f, v);
+    const float* turns[2];
+    for (int k = faceTurns(face, turns) - 1; k >= 0; --k) {
+        turnLikeGl(turns[k][0], turns[k][1], turns[k][2], turns[k][3], v);
     }
-    turnLikeGl(view[0], view[1], view[2], view[3], v);
 }
 
 // The scene direction that the face's rotation turns into `eyeDirection`: the rotation is
@@ -46,10 +47,6 @@ void sceneDirection(int face, const double eyeDirection[3], double out[3]) {
 }
 
 } // namespace
-
-bool isRolledFace(int face) {
-    return face == 0 || face == 1;
-}
 
 void turnLikeGl(float degrees, float x, float y, float z, double v[3]) {
     const double length = std::sqrt(double(x) * x + double(y) * y + double(z) * z);
@@ -76,7 +73,7 @@ void turnLikeGl(float degrees, float x, float y, float z, double v[3]) {
 
 FaceVolume faceVolumeOf(int face, const float eye[3]) {
     FaceVolume volume{};
-    for (int plane = 0; plane < 5; ++plane) {
+    for (int plane = 0; plane < kFacePlanes; ++plane) {
         sceneDirection(face, kEyeNormals[plane], volume.normal[plane]);
         volume.offset[plane] = kEyeOffsets[plane];
     }
@@ -89,7 +86,7 @@ FaceVolume faceVolumeOf(int face, const float eye[3]) {
 bool faceMaySee(const FaceVolume& volume, const double centre[3], double radius) {
     const double d[3] = {centre[0] - volume.eye[0], centre[1] - volume.eye[1],
                          centre[2] - volume.eye[2]};
-    for (int plane = 0; plane < 5; ++plane) {
+    for (int plane = 0; plane < kFacePlanes; ++plane) {
         if (dot(volume.normal[plane], d) + volume.offset[plane] < -(radius + kFaceVolumeMargin)) {
             return false;
         }
@@ -98,7 +95,7 @@ bool faceMaySee(const FaceVolume& volume, const double centre[3], double radius)
 }
 
 bool faceMaySeeCorners(const FaceVolume& volume, const double (*offsets)[3], int count) {
-    for (int plane = 0; plane < 5; ++plane) {
+    for (int plane = 0; plane < kFacePlanes; ++plane) {
         bool allOutside = true;
         for (int i = 0; i < count && allOutside; ++i) {
             allOutside =

@@ -2,24 +2,21 @@
 // that the pass can skip, on the CPU, the draws that lie wholly outside it.
 #pragma once
 
-// A face view is a 90-degree square view from the eye. A shape that lies wholly outside one of
-// its four side planes, or wholly behind its near plane, cannot reach a pixel of the face: the
-// GL clips it away whole. The far plane (500) lies beyond everything the scene holds and is
-// left out.
+// A face view is the view of scene/cube_faces.h from the eye. A shape that lies wholly outside
+// one of its four side planes, wholly nearer than its near plane or wholly beyond its far plane
+// cannot reach a pixel of the face: the GL clips it away whole.
+constexpr int kFacePlanes = 6;
 struct FaceVolume {
     // Inward unit normals in scene axes and offsets: the point eye + d lies on the seen side of
-    // plane k when dot(normal[k], d) + offset[k] >= 0.
-    double normal[5][3];
-    double offset[5];
+    // plane k when dot(normal[k], d) + offset[k] >= 0. The four sides, then near and far.
+    double normal[kFacePlanes][3];
+    double offset[kFacePlanes];
     double eye[3];
 };
 
-// The volume of face `face` (in the order of kCubeFaceTargets, turned by kFaceViews and the
-// roll of the two X faces), seen from `eye`.
+// The volume of face `face` (in the order of kCubeFaceTargets, turned as faceTurns says), seen
+// from `eye`.
 FaceVolume faceVolumeOf(int face, const float eye[3]);
-
-// The two X faces get a roll of 180 degrees about Z after their kFaceViews rotation.
-bool isRolledFace(int face);
 
 // Everything here errs on the side of drawing: a shape counts as unseen only when it lies
 // outside a plane by more than this many scene units. That is far more than the rounding of

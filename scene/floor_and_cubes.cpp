@@ -40,12 +40,15 @@ GLubyte colourChannel(std::uint32_t tick, int phase) {
 // Half the cube's space diagonal: the ball around its centre that holds it whatever its turn.
 const double kCubeReach = 0.5 * kCubeEdge * std::sqrt(3.0);
 
+// The floor's corners (x, y) in drawing order, counter-clockwise from above so that its front
+// face points up, and their texture coordinates: the picture covers the floor once.
 const float kFloorCorners[4][2] = {
     {-kFloorHalfWidth, -kFloorHalfWidth},
     {kFloorHalfWidth, -kFloorHalfWidth},
     {kFloorHalfWidth, kFloorHalfWidth},
     {-kFloorHalfWidth, kFloorHalfWidth},
 };
+const float kFloorTexCoords[4][2] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
 
 bool floorMayBeSeen(const FaceVolume* volume) {
     if (volume == nullptr) {
@@ -68,16 +71,11 @@ void drawFloor(const FaceVolume* volume) {
     if (!floorMayBeSeen(volume)) {
         return;
     }
-    // Counter-clockwise from above: the floor's front face points up.
     glBegin(GL_QUADS);
-    glTexCoord2f(0.0f, 0.0f);
-    glVertex3f(-kFloorHalfWidth, -kFloorHalfWidth, kFloorHeight);
-    glTexCoord2f(1.0f, 0.0f);
-    glVertex3f(kFloorHalfWidth, -kFloorHalfWidth, kFloorHeight);
-    glTexCoord2f(1.0f, 1.0f);
-    glVertex3f(kFloorHalfWidth, kFloorHalfWidth, kFloorHeight);
-    glTexCoord2f(0.0f, 1.0f);
-    glVertex3f(-kFloorHalfWidth, kFloorHalfWidth, kFloorHeight);
+    for (int corner = 0; corner < 4; ++corner) {
+        glTexCoord2f(kFloorTexCoords[corner][0], kFloorTexCoords[corner][1]);
+        glVertex3f(kFloorCorners[corner][0], kFloorCorners[corner][1], kFloorHeight);
+    }
     glEnd();
 }
 

@@ -5,6 +5,7 @@
 #include "platform/gl.h"
 #include "platform/platform.h"
 #include "scene/build_settings.h"
+#include "scene/cube_faces.h"
 #include "scene/face_overlay.h"
 #include "scene/floor_and_cubes.h"
 #include "scene/scene.h"
@@ -14,12 +15,6 @@
 #include <cstring>
 
 std::uint32_t g_cubeMaps[2] = {0, 0};
-
-// Face index k is entry k everywhere in the renderer.
-const std::uint32_t kCubeFaceTargets[6] = {
-    GL_TEXTURE_CUBE_MAP_POSITIVE_X, GL_TEXTURE_CUBE_MAP_NEGATIVE_X, GL_TEXTURE_CUBE_MAP_POSITIVE_Y,
-    GL_TEXTURE_CUBE_MAP_NEGATIVE_Y, GL_TEXTURE_CUBE_MAP_POSITIVE_Z, GL_TEXTURE_CUBE_MAP_NEGATIVE_Z,
-};
 
 namespace {
 // freeglut's solids refuse to draw before glutInit, and glutInit ends the process when it

@@ -10,8 +10,6 @@ void setupScene();
 std::uint32_t createCubeMap();
 // The GL names of the two cube maps, entry 0 for sphere 0, always selected by sphere index.
 extern std::uint32_t g_cubeMaps[2];
-// The six cube-map face targets, +X, -X, +Y, -Y, +Z, -Z: the position here is the face index.
-extern const std::uint32_t kCubeFaceTargets[6];
 // The capability test: does the extension string offer cube mapping or reflection-vector
 // texture coordinates? A plain substring search, so a longer name that contains one counts.
 // Declared here for the tests.

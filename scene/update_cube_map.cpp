@@ -5,50 +5,41 @@
 
 #include "platform/gl.h"
 #include "scene/build_settings.h"
+#include "scene/cube_faces.h"
 #include "scene/face_overlay.h"
 #include "scene/face_volume.h"
 #include "scene/floor_and_cubes.h"
-#include "scene/init_renderer.h"
 #include "scene/render_scene.h"
 #include "scene/scene.h"
 #include "scene/skybox.h"
 #include "scene/spheres.h"
-
-const float kFaceViews[6][4] = {
-    {-90.0f, 0.0f, 1.0f, 0.0f}, // +X
-    {90.0f, 0.0f, 1.0f, 0.0f},  // -X
-    {-90.0f, 1.0f, 0.0f, 0.0f}, // +Y
-    {90.0f, 1.0f, 0.0f, 0.0f},  // -Y
-    {180.0f, 1.0f, 0.0f, 0.0f}, // +Z
-    {180.0f, 0.0f, 0.0f, 1.0f}, // -Z
-};
 
 bool g_skipUnseenDraws = true;
 bool g_facesSideBySide = true;
 
 namespace {
 
-constexpr int kFace = CUBE_FACE_SIZE;
+constexpr int kFaceSize = CUBE_FACE_SIZE;
 
 // The face's view rotation on the current (modelview) matrix.
 void setFaceView(int face) {
-    const float* view = kFaceViews[face];
-    glRotatef(view[0], view[1], view[2], view[3]);
-    if (isRolledFace(face)) {
-        glRotatef(180.0f, 0.0f, 0.0f, 1.0f);
+    const float* turns[2];
+    const int count = faceTurns(face, turns);
+    for (int k = 0; k < count; ++k) {
+        glRotatef(turns[k][0], turns[k][1], turns[k][2], turns[k][3]);
     }
 }
 
 // The inverse of setFaceView on the texture matrix: reflection vectors come out of the eye
 // space of the face view and must be turned back into scene directions for the lookup.
 void pushInverseFaceView(int face) {
-    const float* view = kFaceViews[face];
+    const float* turns[2];
+    const int count = faceTurns(face, turns);
     glMatrixMode(GL_TEXTURE);
     glPushMatrix();
-    if (isRolledFace(face)) {
-        glRotatef(-180.0f, 0.0f, 0.0f, 1.0f);
+    for (int k = count - 1; k >= 0; --k) {
+        glRotatef(-turns[k][0], turns[k][1], turns[k][2], turns[k][3]);
     }
-    glRotatef(-view[0], view[1], view[2], view[3]);
 }
 
 void popInverseFaceView() {
@@ -68,7 +59,7 @@ FaceSquare squareOf(int face, bool sideBySide) {
     if (!sideBySide) {
         return {0, 0};
     }
-    return {(face % 3) * kFace, (face / 3) * kFace};
+    return {(face % 3) * kFaceSize, (face / 3) * kFaceSize};
 }
 
 // glClear ignores the viewport: without the scissor box a depth clear would clear the whole
@@ -110,7 +101,7 @@ void renderFace(int face, int index) {
 void copyFace(std::uint32_t cubeMap, int index, int face, FaceSquare square) {
     glEnable(GL_TEXTURE_CUBE_MAP);
     glBindTexture(GL_TEXTURE_CUBE_MAP, cubeMap);
-    glCopyTexSubImage2D(kCubeFaceTargets[face], 0, 0, 0, square.x, square.y, kFace, kFace);
+    glCopyTexSubImage2D(kCubeFaceTargets[face], 0, 0, 0, square.x, square.y, kFaceSize, kFaceSize);
     glDisable(GL_TEXTURE_CUBE_MAP);
 #if SHOW_FACE_OVERLAY
     if (index == 0) {
@@ -126,10 +117,10 @@ void copyFace(std::uint32_t cubeMap, int index, int face, FaceSquare square) {
 // over it; side by side the six are drawn first, the first copy waits once, and the other
 // five find their pixels done.
 void renderFacesSideBySide(std::uint32_t cubeMap, int index) {
-    clearDepth(3 * kFace, 2 * kFace);
+    clearDepth(3 * kFaceSize, 2 * kFaceSize);
     for (int face = 0; face < 6; ++face) {
         const FaceSquare square = squareOf(face, true);
-        glViewport(square.x, square.y, kFace, kFace);
+        glViewport(square.x, square.y, kFaceSize, kFaceSize);
         renderFace(face, index);
     }
     for (int face = 0; face < 6; ++face) {
@@ -138,9 +129,9 @@ void renderFacesSideBySide(std::uint32_t cubeMap, int index) {
 }
 
 void renderFacesInTheCorner(std::uint32_t cubeMap, int index) {
-    glViewport(0, 0, kFace, kFace);
+    glViewport(0, 0, kFaceSize, kFaceSize);
     for (int face = 0; face < 6; ++face) {
-        clearDepth(kFace, kFace);
+        clearDepth(kFaceSize, kFaceSize);
         renderFace(face, index);
         copyFace(cubeMap, index, face, squareOf(face, false));
     }
@@ -149,11 +140,11 @@ void renderFacesInTheCorner(std::uint32_t cubeMap, int index) {
 // The faces are read back from the window's back buffer; where the client area is smaller
 // than a face, part of the square lies outside the window and holds no defined pixels.
 bool clientAreaHoldsFace() {
-    return g_sceneWidth >= kFace && g_sceneHeight >= kFace;
+    return g_sceneWidth >= kFaceSize && g_sceneHeight >= kFaceSize;
 }
 
 bool clientAreaHoldsSixFaces() {
-    return g_sceneWidth >= 3 * kFace && g_sceneHeight >= 2 * kFace;
+    return g_sceneWidth >= 3 * kFaceSize && g_sceneHeight >= 2 * kFaceSize;
 }
 
 } // namespace
@@ -168,7 +159,7 @@ void updateCubeMap(std::uint32_t cubeMap, int index) {
 
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluPerspective(90.0, 1.0, 1.0, 500.0);
+    gluPerspective(kFaceFieldOfView, kFaceAspect, kFaceNearPlane, kFaceFarPlane);
     glMatrixMode(GL_MODELVIEW);
 
     if (g_facesSideBySide && clientAreaHoldsSixFaces()) {

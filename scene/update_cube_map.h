@@ -7,8 +7,6 @@
 // ends with the window's viewport given back through resizeScene. The views are drawn side by
 // side where the window holds three faces across and two up, otherwise in its corner.
 void updateCubeMap(std::uint32_t cubeMap, int index);
-// Rotation (degrees, axis) that turns the eye towards face kCubeFaceTargets[i].
-extern const float kFaceViews[6][4];
 // The pass's two savings, which leave every face as it would be without them. Both are on;
 // the tests and the benchmark switch one off to compare.
 // Skip the draws that lie wholly outside a face's view (scene/face_volume.h).

@@ -23,7 +23,7 @@ bench::Record distinctRecord() {
     r.renderer = "llvmpipe \"quoted\" \\ back";
     r.glVersion = "4.5 (Compatibility Profile) Mesa 22.3.6";
     r.renderThreads = 6;
-    r.without = "cull,side-by-side";
+    r.without = "skip-unseen,side-by-side";
     r.full = {71.5, 13.25, 16.5};
     r.mainView = {201.25, 4.5, 6.75};
     r.updatePass = {110.5, 8.125, 11.25};
@@ -128,7 +128,7 @@ TEST(BenchOptionsTest, ReadsEveryOption) {
     std::string error;
     ASSERT_TRUE(parse({"--configs", "envmap_128,faces", "--frames", "12", "--warmup", "0", "--size",
                        "640x480", "--dir", "/tmp/d", "--json", "--screenshot", "s.png", "--without",
-                       "side-by-side,cull"},
+                       "side-by-side,skip-unseen"},
                       true, &options, &error))
         << error;
     EXPECT_EQ(options.configs, (std::vector<std::string>{"128", "faces"}));
@@ -139,7 +139,7 @@ TEST(BenchOptionsTest, ReadsEveryOption) {
     EXPECT_EQ(options.dir, "/tmp/d");
     EXPECT_TRUE(options.json);
     EXPECT_EQ(options.screenshot, "s.png");
-    EXPECT_EQ(options.without, (std::vector<std::string>{"side-by-side", "cull"}));
+    EXPECT_EQ(options.without, (std::vector<std::string>{"side-by-side", "skip-unseen"}));
 
     // What envmap_bench passes on, the runner reads back the same.
     std::vector<std::string> passed = bench::runnerArguments(options);
@@ -199,9 +199,9 @@ TEST(BenchOptionsTest, RefusesWhatItDoesNotUnderstand) {
         {"--configs", ""},
         {"--fast"},
         {"--json", "--frames"},
-        {"--without", "culling"},
+        {"--without", "cull"}, // the name before it said what it skips
         {"--without", ""},
-        {"--without", "cull,"},
+        {"--without", "skip-unseen,"},
     };
     for (const auto& line : lines) {
         bench::Options options;

@@ -3,10 +3,11 @@
 // the same passes drawing everything, texel for texel, with the other sphere placed just
 // inside and just outside each edge of each face.
 #include "platform/script/script.h"
+#include "scene/cube_faces.h"
 #include "scene/face_volume.h"
 #include "scene/init_renderer.h"
 #include "scene/render_scene.h"
-#include "scene/skybox.h"
+#include "scene/skybox_shape.h"
 #include "scene/update_cube_map.h"
 #include "tests/scene/support/gl_rig.h"
 #include "tests/scene/support/scene_model.h"
@@ -22,7 +23,7 @@ namespace {
 using model::Vec3;
 
 const char* const kFaceNames[6] = {"+X", "-X", "+Y", "-Y", "+Z", "-Z"};
-const char* const kBoundaryNames[5] = {"right", "left", "top", "bottom", "near"};
+const char* const kBoundaryNames[6] = {"right", "left", "top", "bottom", "near", "far"};
 const double kRoot2 = std::sqrt(2.0);
 
 // A ball placed against one boundary of a face's view: `gap` scene units outside it (negative:
@@ -40,9 +41,12 @@ Vec3 ballAgainst(int face, int boundary, double depth, double radius, double gap
         return depth * axes.along + beyond * axes.up;
     case 3:
         return depth * axes.along + (-beyond) * axes.up;
+    case 4:
+        // Nearer than the near plane, on the axis.
+        return (kFaceNearPlane - radius - gap) * axes.along;
     default:
-        // Behind the near plane, 1 unit ahead, on the axis.
-        return (1.0 - radius - gap) * axes.along;
+        // Beyond the far plane, on the axis.
+        return (kFaceFarPlane + radius + gap) * axes.along;
     }
 }
 
@@ -74,7 +78,7 @@ TEST(FaceVolumeTest, BallsTouchingAFaceViewAreKeptAndBallsClearOfItSkipped) {
     const double depths[] = {2.0, 20.0};
     for (int face = 0; face < 6; ++face) {
         const FaceVolume volume = volumeAt(face, eye);
-        for (int boundary = 0; boundary < 5; ++boundary) {
+        for (int boundary = 0; boundary < 6; ++boundary) {
             for (double radius : radii) {
                 for (double depth : depths) {
                     for (const GapCase& c : kGapCases) {
@@ -127,7 +131,7 @@ TEST(FaceVolumeTest, SkyboxWallsOutsideAFaceViewAreSkipped) {
 
 // ---- Whole passes, with and without the saving ------------------------------------------------
 
-class FaceCullingPassTest : public testing::Test {
+class FaceSkippingPassTest : public testing::Test {
   protected:
     void SetUp() override {
         model::writeRampSceneImages();
@@ -158,7 +162,7 @@ void place(int sphere, Vec3 centre) {
 // and overlapping it by a few pixels; the rings turned anew for each placement, so that their
 // cubes fall in and out of the faces at many places too, behind the near plane among them (the
 // sphere cannot lie wholly behind it without the eye inside it). Both layouts of the faces.
-TEST_F(FaceCullingPassTest, SkippingLeavesEveryFaceAsDrawingEverything) {
+TEST_F(FaceSkippingPassTest, SkippingLeavesEveryFaceAsDrawingEverything) {
     const Vec3 eye{2.0, -3.0, 0.5};
     const double gaps[] = {0.03, 0.0, -0.15, -0.4};
     std::uint32_t tick = 2600;

@@ -4,6 +4,7 @@
 #include "platform/gl.h"
 #include "platform/script/script.h"
 #include "scene/build_settings.h"
+#include "scene/cube_faces.h"
 #include "scene/floor_and_cubes.h"
 #include "scene/init_renderer.h"
 #include "scene/render_scene.h"

@@ -4,6 +4,7 @@
 #include "platform/gl.h"
 #include "platform/script/script.h"
 #include "scene/build_settings.h"
+#include "scene/cube_faces.h"
 #include "scene/face_overlay.h"
 #include "scene/init_renderer.h"
 #include "tests/scene/support/gl_rig.h"

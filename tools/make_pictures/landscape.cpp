@@ -1,3 +1,5 @@
+// The landscape around the skybox: sky, sun and clouds, three mountain ranges and the fields of
+// the plain, as one function of the view direction.
 #include "tools/make_pictures/landscape.h"
 
 #include "tools/make_pictures/noise.h"
@@ -72,8 +74,9 @@ Rgb skyColour(Vec3 d) {
 Rgb sunDisk(Vec3 d) {
     double angle = std::acos(std::fmin(1.0, dot(d, sunDirection())));
     double inside = smoothstep(kSunRadius + 0.06 * kDegree, kSunRadius - 0.06 * kDegree, angle);
-    if (inside <= 0.0)
+    if (inside <= 0.0) {
         return {0.0, 0.0, 0.0};
+    }
     double r = std::fmin(1.0, angle / kSunRadius);
     double limb = 0.55 + 0.45 * std::sqrt(1.0 - r * r);
     return kSunDisk * (inside * limb);
@@ -92,19 +95,22 @@ double cloudDensity(double x, double y, double octaves) {
 // Sky with its clouds; clouds thin out with distance, so the horizon stays clear.
 Rgb cloudySky(Vec3 d) {
     Rgb sky = skyColour(d);
-    if (d.z <= 0.0)
+    if (d.z <= 0.0) {
         return sky;
+    }
     double distance = kCloudHeight / d.z;
     double fade = std::exp(-(distance / kCloudFade) * (distance / kCloudFade));
-    if (fade < 1e-4)
+    if (fade < 1e-4) {
         return sky;
+    }
     double x = d.x * distance / kCloudSize;
     double y = d.y * distance / kCloudSize;
     // Fewer octaves far away, where a texel spans many kilometres of cloud.
     double octaves = std::fmax(2.0, std::fmin(6.0, 6.5 - std::log2(1.0 + distance / 3.0)));
     double density = cloudDensity(x, y, octaves);
-    if (density <= 0.0)
+    if (density <= 0.0) {
         return sky;
+    }
     Vec3 sun = sunDirection();
     double step = 0.18;
     double towardSun = cloudDensity(x + sun.x * step, y + sun.y * step, octaves);
@@ -183,16 +189,17 @@ Rgb groundColour(double x, double y, double distance) {
     double cell = hashUnit(static_cast<long long>(std::floor(fu)),
                            static_cast<long long>(std::floor(fv)), 403);
     Rgb field;
-    if (cell < 0.35)
+    if (cell < 0.35) {
         field = Rgb{0.055, 0.110, 0.025}; // pasture
-    else if (cell < 0.55)
+    } else if (cell < 0.55) {
         field = Rgb{0.200, 0.160, 0.050}; // ripe wheat
-    else if (cell < 0.70)
+    } else if (cell < 0.70) {
         field = Rgb{0.090, 0.130, 0.030}; // young crops
-    else if (cell < 0.82)
+    } else if (cell < 0.82) {
         field = Rgb{0.110, 0.075, 0.045}; // ploughed
-    else
+    } else {
         field = Rgb{0.030, 0.060, 0.020}; // woodland
+    }
     field = field * (0.85 + 0.3 * fbm2(x * 30.0, y * 30.0, 3.0, 404));
     double edgeU = std::fabs(fu - std::floor(fu) - 0.5);
     double edgeV = std::fabs(fv - std::floor(fv) - 0.5);
@@ -222,13 +229,16 @@ Rgb landscapeColour(Vec3 d) {
     // Distance to the plain along this direction; infinite at and above the horizon.
     double groundDistance = d.z < 0.0 ? kEyeHeight / -d.z : 1e30;
     for (const Range& range : kRanges) {
-        if (groundDistance < range.distance)
+        if (groundDistance < range.distance) {
             return plain(d, groundDistance);
+        }
         double ridge = ridgeElevation(range, azimuth);
-        if (elevation < ridge)
+        if (elevation < ridge) {
             return hazed(rangeColour(range, azimuth, elevation, ridge), range.distance, azimuth);
+        }
     }
-    if (d.z < 0.0)
+    if (d.z < 0.0) {
         return plain(d, groundDistance);
+    }
     return cloudySky(d) + sunDisk(d);
 }

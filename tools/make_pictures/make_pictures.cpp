@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
     }
     const std::string directory = argv[1];
     for (int face = 0; face < kSkyboxPictureCount; ++face) {
-        if (!save(directory, kScenePicturePaths[face], renderSkyboxFace(face))) {
+        if (!save(directory, kScenePicturePaths[face], renderSkyboxPicture(face))) {
             return 1;
         }
     }

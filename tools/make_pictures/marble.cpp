@@ -1,3 +1,5 @@
+// The marble floor picture: slabs of white and of black marble in a checkerboard, each cut with
+// its own veins, with light joints between them.
 #include "tools/make_pictures/marble.h"
 
 #include "tools/make_pictures/noise.h"

@@ -1,3 +1,5 @@
+// Deterministic gradient noise and its sums of octaves, from an integer hash of the lattice
+// point and a seed.
 #include "tools/make_pictures/noise.h"
 
 #include <cmath>
@@ -121,11 +123,14 @@ double gradientNoise3(double x, double y, double z, std::uint32_t seed) {
     double dy = y - fy;
     double dz = z - fz;
     double corner[2][2][2];
-    for (int k = 0; k < 2; ++k)
-        for (int j = 0; j < 2; ++j)
-            for (int i = 0; i < 2; ++i)
+    for (int k = 0; k < 2; ++k) {
+        for (int j = 0; j < 2; ++j) {
+            for (int i = 0; i < 2; ++i) {
                 corner[k][j][i] =
                     gradDot3(hashInts(ix + i, iy + j, iz + k, seed), dx - i, dy - j, dz - k);
+            }
+        }
+    }
     double u = fade(dx);
     double v = fade(dy);
     double near = lerp(lerp(corner[0][0][0], corner[0][0][1], u),

@@ -1,3 +1,5 @@
+// Turning a picture function into an 8-bit image: samples per texel, the display curve and a
+// fixed dither, the rows shared out among threads.
 #include "tools/make_pictures/picture.h"
 
 #include "tools/make_pictures/noise.h"
@@ -35,10 +37,12 @@ void renderRow(picture_io::RgbPicture& image, int j, int samples,
     const double weight = 1.0 / (samples * samples);
     for (int i = 0; i < width; ++i) {
         Rgb sum{0.0, 0.0, 0.0};
-        for (int b = 0; b < samples; ++b)
-            for (int a = 0; a < samples; ++a)
+        for (int b = 0; b < samples; ++b) {
+            for (int a = 0; a < samples; ++a) {
                 sum =
                     sum + at((i + (a + 0.5) / samples) / width, (j + (b + 0.5) / samples) / height);
+            }
+        }
         Rgb mean = sum * weight;
         unsigned char* texel = &image.rgb[(static_cast<std::size_t>(j) * width + i) * 3];
         texel[0] = quantise(mean.x, dither(i, j, 0, ditherSeed));
@@ -63,16 +67,19 @@ picture_io::RgbPicture renderPicture(int width, int height, int samples,
     // Every texel depends on its own coordinates only, so rows can be shared out among
     // threads without changing a single byte of the result.
     auto renderRows = [&](int first, int step) {
-        for (int j = first; j < height; j += step)
+        for (int j = first; j < height; j += step) {
             renderRow(image, j, samples, at, ditherSeed);
+        }
     };
     int threads = static_cast<int>(std::thread::hardware_concurrency());
     threads = threads < 1 ? 1 : (threads > 32 ? 32 : threads);
     std::vector<std::thread> workers;
-    for (int k = 1; k < threads; ++k)
+    for (int k = 1; k < threads; ++k) {
         workers.emplace_back(renderRows, k, threads);
+    }
     renderRows(0, threads);
-    for (std::thread& worker : workers)
+    for (std::thread& worker : workers) {
         worker.join();
+    }
     return image;
 }

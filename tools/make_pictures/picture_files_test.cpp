@@ -1,10 +1,11 @@
 // The seven pictures in data/, as the demo reads and draws them.
 //
-// The skybox faces are checked against the box the demo draws: its corners, each face's four
-// corners in drawing order, and the texture coordinates (0,0), (1,0), (1,1), (0,1) given to
-// them. Two faces that share an edge of the box must show the same colours along it, which a
-// face stored mirrored, turned or upside down would break.
+// The skybox faces are checked against the box the demo draws (scene/skybox_shape.h): each
+// face's four corners in drawing order and the texture coordinates given to them. Two faces
+// that share an edge of the box must show the same colours along it, which a face stored
+// mirrored, turned or upside down would break.
 
+#include "scene/skybox_shape.h"
 #include "textures/dib_file.h"
 #include "textures/scene_pictures.h"
 
@@ -22,16 +23,6 @@ namespace {
 // The demo's pictures, skybox face k at k and the marble last: named as the demo reads them,
 // looked for by their file names in PICTURES_DIR.
 const auto& kPictureFiles = kScenePicturePaths;
-
-// The box as the demo draws it.
-const float kCorners[8][3] = {
-    {-38.4f, 38.4f, -12.8f},  {38.4f, 38.4f, -12.8f},  {38.4f, -38.4f, -12.8f},
-    {-38.4f, -38.4f, -12.8f}, {-38.4f, 38.4f, 12.8f},  {38.4f, 38.4f, 12.8f},
-    {38.4f, -38.4f, 12.8f},   {-38.4f, -38.4f, 12.8f},
-};
-const int kFaces[6][4] = {{0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6},
-                          {3, 0, 4, 7}, {6, 7, 4, 5}, {1, 0, 3, 2}};
-const double kCornerTexCoords[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
 
 std::string picturePath(const char* name) {
     return std::string(PICTURES_DIR) + "/" + std::filesystem::path(name).filename().string();
@@ -57,9 +48,10 @@ struct Picture {
         double fx = x - x0;
         double fy = y - y0;
         std::array<double, 3> colour{0.0, 0.0, 0.0};
-        for (int c = 0; c < 3; ++c)
+        for (int c = 0; c < 3; ++c) {
             colour[c] = (1 - fy) * ((1 - fx) * texel(x0, y0)[c] + fx * texel(x0 + 1, y0)[c]) +
                         fy * ((1 - fx) * texel(x0, y0 + 1)[c] + fx * texel(x0 + 1, y0 + 1)[c]);
+        }
         return colour;
     }
 
@@ -67,11 +59,14 @@ struct Picture {
     std::array<double, 3> rowMean(double t) const {
         std::array<double, 3> sum{0.0, 0.0, 0.0};
         int y = static_cast<int>(t * height);
-        for (int x = 0; x < width; ++x)
-            for (int c = 0; c < 3; ++c)
+        for (int x = 0; x < width; ++x) {
+            for (int c = 0; c < 3; ++c) {
                 sum[c] += texel(x, y)[c];
-        for (double& v : sum)
+            }
+        }
+        for (double& v : sum) {
             v /= width;
+        }
         return sum;
     }
 };
@@ -83,8 +78,9 @@ Picture loadPicture(const char* name) {
     const std::string path = picturePath(name);
     const DibStatus status = readDibFile(path.c_str(), &image, nullptr);
     EXPECT_EQ(status, DibStatus::ok) << dibFailureText(status, path.c_str());
-    if (!image)
+    if (!image) {
         return picture;
+    }
     picture.width = image->width;
     picture.height = image->height;
     picture.rgb.assign(image->pixels,
@@ -142,13 +138,15 @@ INSTANTIATE_TEST_SUITE_P(Data, PictureFiles, testing::ValuesIn(kPictureFiles),
 class SkyboxPictures : public testing::Test {
   protected:
     static void SetUpTestSuite() {
-        for (int face = 0; face < 6; ++face)
+        for (int face = 0; face < 6; ++face) {
             s_faces[face] = loadPicture(kPictureFiles[face]);
+        }
     }
 
     void SetUp() override {
-        for (int face = 0; face < 6; ++face)
+        for (int face = 0; face < 6; ++face) {
             ASSERT_GT(s_faces[face].width, 0) << kPictureFiles[face];
+        }
     }
 
     static Picture s_faces[6];
@@ -164,9 +162,11 @@ struct SharedEdge {
 };
 
 int cornerPlace(int face, int corner) {
-    for (int k = 0; k < 4; ++k)
-        if (kFaces[face][k] == corner)
+    for (int k = 0; k < 4; ++k) {
+        if (kSkyboxFaces[face][k] == corner) {
             return k;
+        }
+    }
     return -1;
 }
 
@@ -175,15 +175,18 @@ std::vector<SharedEdge> sharedEdges() {
     for (int a = 0; a < 6; ++a) {
         for (int b = a + 1; b < 6; ++b) {
             std::vector<int> shared;
-            for (int corner : kFaces[a])
-                if (cornerPlace(b, corner) >= 0)
+            for (int corner : kSkyboxFaces[a]) {
+                if (cornerPlace(b, corner) >= 0) {
                     shared.push_back(corner);
-            if (shared.size() != 2)
+                }
+            }
+            if (shared.size() != 2) {
                 continue;
-            const double* fa = kCornerTexCoords[cornerPlace(a, shared[0])];
-            const double* ta = kCornerTexCoords[cornerPlace(a, shared[1])];
-            const double* fb = kCornerTexCoords[cornerPlace(b, shared[0])];
-            const double* tb = kCornerTexCoords[cornerPlace(b, shared[1])];
+            }
+            const float* fa = kSkyboxTexCoords[cornerPlace(a, shared[0])];
+            const float* ta = kSkyboxTexCoords[cornerPlace(a, shared[1])];
+            const float* fb = kSkyboxTexCoords[cornerPlace(b, shared[0])];
+            const float* tb = kSkyboxTexCoords[cornerPlace(b, shared[1])];
             edges.push_back({a, b, {fa[0], fa[1]}, {ta[0], ta[1]}, {fb[0], fb[1]}, {tb[0], tb[1]}});
         }
     }
@@ -201,8 +204,9 @@ const Orientation kWrongOrientations[7] = {
     {true, false, true},  {false, true, true},  {true, true, true}};
 
 std::array<double, 3> sampleAs(const Picture& picture, Orientation o, double s, double t) {
-    if (o.swap)
+    if (o.swap) {
         std::swap(s, t);
+    }
     return picture.sample(o.mirrorS ? 1.0 - s : s, o.mirrorT ? 1.0 - t : t);
 }
 
@@ -217,8 +221,9 @@ double edgeDifference(const Picture faces[6], const SharedEdge& e, Orientation a
                            e.fromA[1] + u * (e.toA[1] - e.fromA[1]));
         auto cb = faces[e.faceB].sample(e.fromB[0] + u * (e.toB[0] - e.fromB[0]),
                                         e.fromB[1] + u * (e.toB[1] - e.fromB[1]));
-        for (int c = 0; c < 3; ++c)
+        for (int c = 0; c < 3; ++c) {
             sum += std::fabs(ca[c] - cb[c]);
+        }
     }
     return sum / (steps * 3);
 }
@@ -232,8 +237,9 @@ std::vector<SharedEdge> edgesOf(int face) {
             std::swap(e.fromA, e.fromB);
             std::swap(e.toA, e.toB);
         }
-        if (e.faceA == face)
+        if (e.faceA == face) {
             own.push_back(e);
+        }
     }
     return own;
 }
@@ -243,9 +249,10 @@ const double kSeamTolerance = 3.0; // mean difference of 8-bit values along an e
 TEST_F(SkyboxPictures, NeighbouringFacesAgreeAlongEveryEdgeOfTheBox) {
     const std::vector<SharedEdge> edges = sharedEdges();
     ASSERT_EQ(edges.size(), 12u);
-    for (const SharedEdge& edge : edges)
+    for (const SharedEdge& edge : edges) {
         EXPECT_LT(edgeDifference(s_faces, edge, kUpright), kSeamTolerance)
             << kPictureFiles[edge.faceA] << " / " << kPictureFiles[edge.faceB];
+    }
 }
 
 // The edges carry enough of the picture that the seam check means something: any face stored
@@ -254,11 +261,13 @@ TEST_F(SkyboxPictures, AnyFaceStoredTheWrongWayRoundWouldShowASeam) {
     for (int face = 0; face < 6; ++face) {
         const bool square = s_faces[face].width == s_faces[face].height;
         for (const Orientation& wrong : kWrongOrientations) {
-            if (wrong.swap && !square)
+            if (wrong.swap && !square) {
                 continue;
+            }
             double worst = 0.0;
-            for (const SharedEdge& edge : edgesOf(face))
+            for (const SharedEdge& edge : edgesOf(face)) {
                 worst = std::fmax(worst, edgeDifference(s_faces, edge, wrong));
+            }
             EXPECT_GT(worst, 3.0 * kSeamTolerance)
                 << kPictureFiles[face] << " mirrored s " << wrong.mirrorS << ", t " << wrong.mirrorT
                 << ", swapped " << wrong.swap;

@@ -1,12 +1,15 @@
+// The six skybox pictures: the landscape seen from the box's centre through each face of the
+// box the scene draws (scene/skybox_shape.h).
 #include "tools/make_pictures/skybox_faces.h"
 
+#include "scene/skybox_shape.h"
 #include "tools/make_pictures/landscape.h"
 #include "tools/make_pictures/picture.h"
 
 namespace {
 
-const double kHalfWidth = 38.4;
-const double kHalfHeight = 12.8;
+const double kHalfWidth = kSkyboxHalfWidth;
+const double kHalfHeight = kSkyboxHalfHeight;
 const double kWidth = 2.0 * kHalfWidth;
 const double kHeight = 2.0 * kHalfHeight;
 
@@ -21,7 +24,7 @@ const int kSamples = 3;
 
 // Each face's corner at (s, t) = (0, 0) and the box's edges along which s and t grow.
 // clang-format off
-const SkyboxFace kSkyboxFaces[6] = {
+const SkyboxPicture kSkyboxPictures[6] = {
     {kWallWidth, kWallHeight, {-kHalfWidth,  kHalfWidth, -kHalfHeight}, { kWidth, 0.0, 0.0}, {0.0, 0.0, kHeight}},
     {kWallWidth, kWallHeight, { kHalfWidth,  kHalfWidth, -kHalfHeight}, {0.0, -kWidth, 0.0}, {0.0, 0.0, kHeight}},
     {kWallWidth, kWallHeight, { kHalfWidth, -kHalfWidth, -kHalfHeight}, {-kWidth, 0.0, 0.0}, {0.0, 0.0, kHeight}},
@@ -31,12 +34,12 @@ const SkyboxFace kSkyboxFaces[6] = {
 };
 // clang-format on
 
-Vec3 skyboxDirection(const SkyboxFace& face, double s, double t) {
+Vec3 skyboxDirection(const SkyboxPicture& face, double s, double t) {
     return normalize(face.origin + face.sAxis * s + face.tAxis * t);
 }
 
-picture_io::RgbPicture renderSkyboxFace(int index) {
-    const SkyboxFace& face = kSkyboxFaces[index];
+picture_io::RgbPicture renderSkyboxPicture(int index) {
+    const SkyboxPicture& face = kSkyboxPictures[index];
     return renderPicture(
         face.width, face.height, kSamples,
         [&face](double s, double t) {

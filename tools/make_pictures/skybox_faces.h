@@ -4,9 +4,9 @@
 #include "tools/make_pictures/colour.h"
 #include "tools/picture_io/rgb_picture.h"
 
-// One face of the box, 76.8 across and 25.6 high about the eye: the point at texture
+// The picture of one face of the box (scene/skybox_shape.h): the point of the box at texture
 // coordinates (s, t) is origin + s * sAxis + t * tAxis.
-struct SkyboxFace {
+struct SkyboxPicture {
     int width;
     int height;
     Vec3 origin;
@@ -18,9 +18,10 @@ struct SkyboxFace {
 // at y = +38.4, x = +38.4, y = -38.4, x = -38.4 (t upward, s to the right as seen from inside, so
 // they join into one panorama), then the ceiling (s toward -x, t toward +y) and the ground (s
 // toward -x, t toward -y).
-extern const SkyboxFace kSkyboxFaces[6];
+extern const SkyboxPicture kSkyboxPictures[6];
 
 // Unit view direction from the box's centre through texture coordinates (s, t) of a face.
-Vec3 skyboxDirection(const SkyboxFace& face, double s, double t);
+Vec3 skyboxDirection(const SkyboxPicture& face, double s, double t);
 
-picture_io::RgbPicture renderSkyboxFace(int index);
+// Picture `index` of kSkyboxPictures.
+picture_io::RgbPicture renderSkyboxPicture(int index);

@@ -1,7 +1,7 @@
 #include "tests/scene/support/texture_probe.h"
 
 #include "platform/gl.h"
-#include "scene/init_renderer.h"
+#include "scene/cube_faces.h"
 
 #include <algorithm>
 #include <cmath>
