@@ -72,8 +72,7 @@ void renderFace(int face, int index) {
 
     glLoadIdentity();
     setFaceView(face);
-    // The skybox goes in before the eye moves to the sphere, so it stays centred on the eye.
-    drawSkyboxInFace(seenBy);
+    glPushMatrix();
     glTranslatef(-eye[0], -eye[1], -eye[2]);
 
     const int other = 1 - index;
@@ -85,6 +84,11 @@ void renderFace(int face, int index) {
     }
 
     drawFloorAndCubesInFace(seenBy);
+    glPopMatrix();
+
+    // The skybox last, behind all of it, and without the move to the sphere, so that it stays
+    // centred on the eye.
+    drawSkyboxInFace(seenBy);
 }
 
 // Taking a face out of the back buffer waits until the rasteriser has finished what was drawn
