@@ -16,6 +16,7 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -36,17 +37,16 @@ int usableCores() {
 
 namespace sdl {
 
-// One thread per core up to six. Measured with envmap_bench (bench/README.md), with the
-// update pass reading its faces back once and the skybox drawn last: on 4 cores four threads
-// draw as fast as six; on 8 and 15 cores six draw a tenth to a sixth faster than four and keep
-// the full frame within 1.4 times the main view (envmap_64); eight, faster still on 15 cores,
-// make the update pass dearer and the full frame 1.47 times the main view.
+// One thread per core, but no fewer than four and no more than six. Measured with envmap_bench
+// (bench/README.md), with the update pass reading its faces back once and the skybox drawn
+// last: on 2 cores four threads draw up to a quarter faster than two (envmap_128), on 1 core
+// as fast as one; on 4 cores four as fast as six; on 8 and 15 cores six a tenth to a sixth faster
+// than four, keeping the full frame within 1.4 times the main view (envmap_64), while eight, faster
+// still on 15 cores, make the update pass dearer and the full frame 1.44 to 1.47 times it.
 int renderThreadsFor(int cores) {
+    constexpr int kFewestThreads = 4;
     constexpr int kMostThreads = 6;
-    if (cores < 1) {
-        return 1;
-    }
-    return cores < kMostThreads ? cores : kMostThreads;
+    return std::clamp(cores, kFewestThreads, kMostThreads);
 }
 
 void chooseRenderThreads() {
