@@ -13,6 +13,8 @@ namespace {
 constexpr int kFaceSize = CUBE_FACE_SIZE;
 constexpr int kBlockColumns = 3;
 constexpr int kBlockRows = 2;
+// BGRA, the back buffer's own order: with RGB instead envmap_128's pass took 3.6 ms against
+// 2.9 in one interleaved session of envmap_bench.
 constexpr int kBytesPerPixel = 4;
 constexpr GLenum kBlockFormat = GL_BGRA;
 
@@ -23,6 +25,8 @@ unsigned char g_faceBlock[kBlockRows * kFaceSize][kBlockColumns * kFaceSize][kBy
 static_assert((kBlockColumns * kFaceSize * kBytesPerPixel) % 4 == 0,
               "rows of the block keep the GL's default alignment of 4");
 
+// No glFlush around the copies: a copy reads what was drawn before it in any case, and on a
+// software rasteriser every flush makes the render threads finish and meet.
 void copyFace(std::uint32_t cubeMap, int face, FaceSquare square, bool overlay) {
     glEnable(GL_TEXTURE_CUBE_MAP);
     glBindTexture(GL_TEXTURE_CUBE_MAP, cubeMap);
