@@ -109,6 +109,7 @@ void printTable(const bench::Options& options, const std::vector<bench::Record>&
     std::printf("render threads: %d (%s%s)", first.renderThreads,
                 asked != nullptr ? "LP_NUM_THREADS=" : "the program's choice",
                 asked != nullptr ? asked : "");
+    std::printf("; faces taken by %s", first.faceTransfer.c_str());
     if (!first.without.empty()) {
         std::printf("; the update pass without: %s", first.without.c_str());
     }

@@ -8,7 +8,7 @@ namespace bench {
 
 const char* const kUsage =
     "usage: envmap_bench [--configs faces,64,128] [--frames N] [--warmup N] [--size WxH]\n"
-    "                    [--dir DIR] [--without skip-unseen,side-by-side] [--json]\n"
+    "                    [--dir DIR] [--without skip-unseen,side-by-side,read-back] [--json]\n"
     "                    [--screenshot FILE] [--help]\n"
     "  --configs     the programs' settings to run, comma-separated (default: all three)\n"
     "  --frames N    measured frames of each way of drawing (default 300); with --screenshot,\n"
@@ -18,14 +18,16 @@ const char* const kUsage =
     "  --dir DIR     working folder with the data/ pictures (default: the current folder)\n"
     "  --without     savings of the update pass to leave out, comma-separated: skip-unseen\n"
     "                (draw every object in every face, also those it cannot see),\n"
-    "                side-by-side (each face in the corner, copied before the next is drawn)\n"
+    "                side-by-side (each face in the corner, taken before the next is drawn),\n"
+    "                read-back (a copy of each face instead of one read-back of all six, on a\n"
+    "                software rasteriser; elsewhere the program copies in any case)\n"
     "  --json        print the records as JSON instead of the table\n"
     "  --screenshot FILE  save the last frame as a PNG instead of measuring (one file per\n"
     "                setting: with several, the setting's name goes before the extension)\n"
     "  --help        this text\n";
 
 const char* const kConfigs[3] = {"faces", "64", "128"};
-const char* const kSavings[2] = {"skip-unseen", "side-by-side"};
+const char* const kSavings[3] = {"skip-unseen", "side-by-side", "read-back"};
 
 namespace {
 

@@ -118,6 +118,7 @@ std::string toJson(const Record& r) {
     out += ",\"gl_version\":" + quoted(r.glVersion);
     out += ",\"render_threads\":" + std::to_string(r.renderThreads);
     out += ",\"without\":" + quoted(r.without);
+    out += ",\"face_transfer\":" + quoted(r.faceTransfer);
     writeTimes(out, kFullKeys, r.full);
     writeTimes(out, kMainKeys, r.mainView);
     writeTimes(out, kPassKeys, r.updatePass);
@@ -142,8 +143,10 @@ bool fromJson(const std::string& line, Record* r) {
            readText(line, "renderer", &r->renderer) &&
            readText(line, "gl_version", &r->glVersion) &&
            readInt(line, "render_threads", &r->renderThreads) &&
-           readText(line, "without", &r->without) && readTimes(line, kFullKeys, &r->full) &&
-           readTimes(line, kMainKeys, &r->mainView) && readTimes(line, kPassKeys, &r->updatePass) &&
+           readText(line, "without", &r->without) &&
+           readText(line, "face_transfer", &r->faceTransfer) &&
+           readTimes(line, kFullKeys, &r->full) && readTimes(line, kMainKeys, &r->mainView) &&
+           readTimes(line, kPassKeys, &r->updatePass) &&
            readNumber(line, "startup_ms", &r->startupMs) &&
            readNumber(line, "init_renderer_ms", &r->initMs) &&
            readNumber(line, "first_frame_ms", &r->firstFrameMs) &&

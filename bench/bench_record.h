@@ -24,8 +24,9 @@ struct Record {
     int warmup = 0;
     std::string renderer; // GL_RENDERER
     std::string glVersion;
-    int renderThreads = 0; // llvmpipe's render threads in the runner, 0 with another renderer
-    std::string without;   // the savings of the update pass left out, comma-separated
+    int renderThreads = 0;    // llvmpipe's render threads in the runner, 0 with another renderer
+    std::string without;      // the savings of the update pass left out, comma-separated
+    std::string faceTransfer; // how the update pass took its faces: "read-back" or "copy"
 
     FrameTimes full;       // renderScene: the update pass and the main view
     FrameTimes mainView;   // the main view alone

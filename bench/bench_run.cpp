@@ -3,7 +3,7 @@
 // per program from the same scene objects as the program; envmap_bench runs one per setting.
 //
 //   envmap_bench_64 [--frames N] [--warmup N] [--size WxH] [--dir DIR]
-//                   [--without skip-unseen,side-by-side] [--screenshot FILE]
+//                   [--without skip-unseen,side-by-side,read-back] [--screenshot FILE]
 #include "app/app_window.h"
 #include "bench/alloc_counter.h"
 #include "bench/bench_options.h"
@@ -13,6 +13,7 @@
 #include "platform/llvmpipe/llvmpipe_render_threads.h"
 #include "platform/platform.h"
 #include "scene/build_settings.h"
+#include "scene/cube_faces.h"
 #include "scene/render_scene.h"
 #include "scene/scene.h"
 #include "scene/update_cube_map.h"
@@ -233,6 +234,8 @@ void leaveOut(const std::vector<std::string>& savings) {
             g_skipUnseenDraws = false;
         } else if (saving == "side-by-side") {
             g_facesSideBySide = false;
+        } else if (saving == "read-back") {
+            g_faceTransfer = FaceTransfer::copy;
         }
     }
 }
@@ -261,7 +264,7 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
         std::printf("usage: envmap_bench_%s [--frames N] [--warmup N] [--size WxH] [--dir DIR]\n"
-                    "       [--without skip-unseen,side-by-side] [--screenshot FILE]\n"
+                    "       [--without skip-unseen,side-by-side,read-back] [--screenshot FILE]\n"
                     "envmap_bench starts this runner; its --help tells what the options do\n",
                     kConfigName);
         return 0;
@@ -276,14 +279,14 @@ int main(int argc, char** argv) {
     if (!dataPresent()) {
         return 1;
     }
-    leaveOut(options.without);
-
     // No glutInit here: initRenderer readies GLUT itself, and its cost belongs to start-up.
     g_startUpMark = takeStartUpTime;
     if (!createAppWindow(kWindowTitle, options.width, options.height, 32, false)) {
         std::fprintf(stderr, "envmap_bench_%s: no window or context\n", kConfigName);
         return 1;
     }
+    // After start-up, which chooses the way the faces are taken.
+    leaveOut(options.without);
 
     int result = 0;
     if (!options.screenshot.empty()) {
@@ -301,6 +304,7 @@ int main(int argc, char** argv) {
         record.glVersion = glText(GL_VERSION);
         record.renderThreads = llvmpipe::runningRenderThreads();
         record.without = joined(options.without);
+        record.faceTransfer = g_faceTransfer == FaceTransfer::readBack ? "read-back" : "copy";
         record.startupMs = millisecondsBetween(g_contextRequested, g_initEnded);
         record.initMs = millisecondsBetween(g_initStarted, g_initEnded);
         warmUp(options, &record);

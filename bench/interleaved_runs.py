@@ -143,7 +143,9 @@ def main():
     for variant in variants:
         rounds = results[variant["label"]]
         threads = rounds[0][0].get("render_threads", "?")
-        print("\n%s (%s render threads)" % (variant["label"], threads))
+        # Builds from before the read-back do not say how they took the faces: by copies.
+        transfer = rounds[0][0].get("face_transfer", "copy")
+        print("\n%s (%s render threads, faces by %s)" % (variant["label"], threads, transfer))
         for i, record in enumerate(rounds[0]):
             config = record["config"]
             of = lambda key: [r[i][key] for r in rounds]

@@ -75,6 +75,12 @@ void copyFaceToOverlay(int face, int x, int y) {
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, y, CUBE_FACE_SIZE, CUBE_FACE_SIZE);
 }
 
+void uploadFaceToOverlay(int face, std::uint32_t format, const void* pixels) {
+    glBindTexture(GL_TEXTURE_2D, g_faceTextures[face]);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, CUBE_FACE_SIZE, CUBE_FACE_SIZE, format,
+                    GL_UNSIGNED_BYTE, pixels);
+}
+
 void drawFaceOverlay() {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();

@@ -12,6 +12,9 @@ void createFaceTextures();
 // (x, y), into overlay texture `face`; called by the update pass of sphere 0 after it has
 // copied that face into the cube map.
 void copyFaceToOverlay(int face, int x, int y);
+// The same from memory: the face's texels as the GL's pixel store state finds them in `pixels`
+// (RGB), for the update pass that reads its faces back.
+void uploadFaceToOverlay(int face, std::uint32_t format, const void* pixels);
 // Draws the six faces as a cross of squares over the finished main view.
 void drawFaceOverlay();
 extern std::uint32_t g_faceTextures[6];

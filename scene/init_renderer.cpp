@@ -69,6 +69,7 @@ void setupScene() {
         platformExit(1);
     }
 
+    g_faceTransfer = faceTransferFor(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     g_cubeMaps[0] = createCubeMap();
     g_cubeMaps[1] = createCubeMap();
 

@@ -1,5 +1,6 @@
 // One frame: the cube-map refresh of one sphere, then the main view from the circling camera:
-// the skybox, the two mirror spheres, the floor and the cubes (and, in envmap_faces, the overlay).
+// the two mirror spheres, the floor and the cubes, the skybox behind them (and, in envmap_faces,
+// the overlay).
 #include "scene/render_scene.h"
 
 #include "platform/gl.h"
@@ -74,19 +75,19 @@ void drawMainView() {
 
     advanceAnimation();
 
-    // The skybox gets the camera's rotation but no translation, so it stays around the eye.
     glRotatef(g_viewTilt, 1.0f, 0.0f, 0.0f);
     glPushMatrix();
-    glRotatef(g_viewSpin, 0.0f, 0.0f, 1.0f);
-    drawSkybox();
-    glPopMatrix();
-
     glTranslatef(0.0f, kCameraDistance, 0.0f);
     glRotatef(g_viewSpin, 0.0f, 0.0f, 1.0f);
-
     drawSphere(0);
     drawSphere(1);
     drawFloorAndCubes();
+    glPopMatrix();
+
+    // The skybox last, behind all of it; it gets the camera's rotation but no translation, so
+    // it stays around the eye.
+    glRotatef(g_viewSpin, 0.0f, 0.0f, 1.0f);
+    drawSkybox();
 
 #if SHOW_FACE_OVERLAY
     drawFaceOverlay();

@@ -1,5 +1,5 @@
-// The skybox: six textured walls, ceiling and ground around the eye, drawn first in every view
-// and behind everything else. Its shape is in scene/skybox_shape.h.
+// The skybox: six textured walls, ceiling and ground around the eye, drawn last in every view,
+// behind everything else. Its shape is in scene/skybox_shape.h.
 #include "scene/skybox.h"
 
 #include "platform/gl.h"
@@ -43,11 +43,17 @@ void drawBoxFaces(const FaceVolume* volume) {
     }
 }
 
-// The box writes no depth, so everything drawn after it lies in front of it.
+// The box is drawn after the rest of the view, at the far plane: depth range (1, 1) puts every
+// fragment of it at depth 1, which the standing GL_LEQUAL test passes only where nothing has
+// been drawn since the depth clear. So a pixel behind a sphere, the floor or a cube is shaded
+// once, not twice as with the box drawn first. It writes no depth, so whatever is drawn after
+// it still lies in front of it.
 void drawBox(const FaceVolume* volume) {
     glDepthMask(GL_FALSE);
+    glDepthRange(1.0, 1.0);
     glDisable(GL_TEXTURE_CUBE_MAP);
     drawBoxFaces(volume);
+    glDepthRange(0.0, 1.0);
     glDepthMask(GL_TRUE);
 }
 } // namespace

@@ -1,7 +1,8 @@
 // Inside the skybox (scene/skybox.cpp).
 #pragma once
 
-// The box around the eye, writing no depth, so that everything drawn after it lies in front.
+// The box around the eye, at the far plane: behind whatever the view drew before it since its
+// depth clear, and writing no depth, so that whatever is drawn after it lies in front too.
 void drawSkybox();
 struct FaceVolume;
 // The same in a face view of the update pass, without the faces of the box that `volume` shows

@@ -1,12 +1,12 @@
 // The cube-map update pass: six 90-degree views from one sphere's centre, rendered into the
-// back buffer and copied into the cube faces; side by side where the window holds all six,
-// otherwise one after the other in the lower-left corner.
+// back buffer and taken into the cube faces (scene/face_transfer.cpp); side by side where the
+// window holds all six, otherwise one after the other in the lower-left corner.
 #include "scene/update_cube_map.h"
 
 #include "platform/gl.h"
 #include "scene/build_settings.h"
 #include "scene/cube_faces.h"
-#include "scene/face_overlay.h"
+#include "scene/face_transfer.h"
 #include "scene/face_volume.h"
 #include "scene/floor_and_cubes.h"
 #include "scene/render_scene.h"
@@ -48,18 +48,9 @@ void popInverseFaceView() {
     glMatrixMode(GL_MODELVIEW);
 }
 
-// Where a face is drawn in the back buffer: its lower-left pixel.
-struct FaceSquare {
-    int x;
-    int y;
-};
-
-// Side by side, face i in column i % 3 of row i / 3; or every face in the corner.
-FaceSquare squareOf(int face, bool sideBySide) {
-    if (!sideBySide) {
-        return {0, 0};
-    }
-    return {(face % 3) * kFaceSize, (face / 3) * kFaceSize};
+// The overlay of envmap_faces shows sphere 0's faces.
+bool overlayTakesFaces(int index) {
+    return SHOW_FACE_OVERLAY && index == 0;
 }
 
 // glClear ignores the viewport: without the scissor box a depth clear would clear the whole
@@ -81,8 +72,7 @@ void renderFace(int face, int index) {
 
     glLoadIdentity();
     setFaceView(face);
-    // The skybox goes in before the eye moves to the sphere, so it stays centred on the eye.
-    drawSkyboxInFace(seenBy);
+    glPushMatrix();
     glTranslatef(-eye[0], -eye[1], -eye[2]);
 
     const int other = 1 - index;
@@ -94,38 +84,26 @@ void renderFace(int face, int index) {
     }
 
     drawFloorAndCubesInFace(seenBy);
+    glPopMatrix();
+
+    // The skybox last, behind all of it, and without the move to the sphere, so that it stays
+    // centred on the eye.
+    drawSkyboxInFace(seenBy);
 }
 
-// No glFlush around the copies: a copy reads what was drawn before it in any case, and on a
-// software rasteriser every flush makes the render threads finish and meet.
-void copyFace(std::uint32_t cubeMap, int index, int face, FaceSquare square) {
-    glEnable(GL_TEXTURE_CUBE_MAP);
-    glBindTexture(GL_TEXTURE_CUBE_MAP, cubeMap);
-    glCopyTexSubImage2D(kCubeFaceTargets[face], 0, 0, 0, square.x, square.y, kFaceSize, kFaceSize);
-    glDisable(GL_TEXTURE_CUBE_MAP);
-#if SHOW_FACE_OVERLAY
-    if (index == 0) {
-        copyFaceToOverlay(face, square.x, square.y);
-    }
-#else
-    (void)index;
-#endif
-}
-
-// A copy out of the back buffer must wait until the rasteriser has finished all that was
-// drawn before it. In the corner every face waits for itself before the next can be drawn
-// over it; side by side the six are drawn first, the first copy waits once, and the other
-// five find their pixels done.
+// Taking a face out of the back buffer waits until the rasteriser has finished what was drawn
+// before it. In the corner every face is taken before the next is drawn over it. Side by side
+// the six are drawn first and then taken; a copy still waits for the render threads each time
+// (on llvmpipe every glCopyTexSubImage2D is a job of its own with its own wait, as ltrace -S
+// shows), while the read-back takes all six with one wait.
 void renderFacesSideBySide(std::uint32_t cubeMap, int index) {
     clearDepth(3 * kFaceSize, 2 * kFaceSize);
     for (int face = 0; face < 6; ++face) {
-        const FaceSquare square = squareOf(face, true);
+        const FaceSquare square = sideBySideSquare(face);
         glViewport(square.x, square.y, kFaceSize, kFaceSize);
         renderFace(face, index);
     }
-    for (int face = 0; face < 6; ++face) {
-        copyFace(cubeMap, index, face, squareOf(face, true));
-    }
+    takeSideBySideFaces(cubeMap, overlayTakesFaces(index));
 }
 
 void renderFacesInTheCorner(std::uint32_t cubeMap, int index) {
@@ -133,7 +111,7 @@ void renderFacesInTheCorner(std::uint32_t cubeMap, int index) {
     for (int face = 0; face < 6; ++face) {
         clearDepth(kFaceSize, kFaceSize);
         renderFace(face, index);
-        copyFace(cubeMap, index, face, squareOf(face, false));
+        takeFace(cubeMap, face, FaceSquare{0, 0}, overlayTakesFaces(index));
     }
 }
 

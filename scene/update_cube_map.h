@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-// Six 90-degree views from sphere `index`'s centre, each copied into its face of `cubeMap`;
+// Six 90-degree views from sphere `index`'s centre, each taken into its face of `cubeMap`;
 // ends with the window's viewport given back through resizeScene. The views are drawn side by
 // side where the window holds three faces across and two up, otherwise in its corner.
 void updateCubeMap(std::uint32_t cubeMap, int index);
@@ -11,6 +11,6 @@ void updateCubeMap(std::uint32_t cubeMap, int index);
 // the tests and the benchmark switch one off to compare.
 // Skip the draws that lie wholly outside a face's view (scene/face_volume.h).
 extern bool g_skipUnseenDraws;
-// Draw the six faces side by side (three across, two up) and copy them after, where the
-// window holds that; otherwise each face in the corner, copied before the next is drawn.
+// Draw the six faces side by side (three across, two up) and take them after, where the
+// window holds that; otherwise each face in the corner, taken before the next is drawn.
 extern bool g_facesSideBySide;

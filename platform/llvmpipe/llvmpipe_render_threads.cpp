@@ -1,10 +1,11 @@
 // The render threads of Mesa's software rasteriser, llvmpipe: their number where the user has
 // not chosen it, and how many run.
 //
-// llvmpipe starts one render thread per core it may run on. Every copy out of the back buffer
-// (six or more a frame in the cube-map pass) makes all of them finish their share and meet, so
-// on a machine of many cores the pass spends more time in those meetings than in drawing, and
-// fewer threads make the whole frame faster (bench/README.md has the figures behind the rule).
+// llvmpipe starts one render thread per core it may run on. Every read out of the back buffer
+// (one a frame in the cube-map pass) makes all of them finish their share and meet, so on a
+// machine of many cores the pass spends more time in those meetings than the threads save it,
+// and fewer threads make the whole frame faster (bench/README.md has the figures behind the
+// rule).
 // The number is read from LP_NUM_THREADS, by llvmpipe alone: no other Mesa driver and no
 // vendor's driver looks at it, so setting it changes nothing elsewhere. llvmpipe reads it once,
 // when the GL library first opens the display, which SDL does while it makes the first window
@@ -15,6 +16,7 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -33,17 +35,16 @@ int usableCores() {
     return online > 0 ? static_cast<int>(online) : 1;
 }
 
-// One thread per core up to four. Measured with envmap_bench (bench/README.md): on 2 and 4
-// cores one per core draws fastest; on 8, four draw as fast as six or eight; on 15, six or
-// eight draw up to a tenth faster on a quiet machine and no faster on a busy one, while every
-// thread beyond four adds to each wait of the update pass, which then costs more than the
-// main view gains.
+// One thread per core, but no fewer than four and no more than six. Measured with envmap_bench
+// (bench/README.md), with the update pass reading its faces back once and the skybox drawn
+// last: on 2 cores four threads draw up to a quarter faster than two (envmap_128), on 1 core
+// as fast as one; on 4 cores four as fast as six; on 8 and 15 cores six a tenth to a sixth faster
+// than four, keeping the full frame within 1.4 times the main view (envmap_64), while eight, faster
+// still on 15 cores, make the update pass dearer and the full frame 1.44 to 1.47 times it.
 int renderThreadsFor(int cores) {
-    constexpr int kMostThreads = 4;
-    if (cores < 1) {
-        return 1;
-    }
-    return cores < kMostThreads ? cores : kMostThreads;
+    constexpr int kFewestThreads = 4;
+    constexpr int kMostThreads = 6;
+    return std::clamp(cores, kFewestThreads, kMostThreads);
 }
 
 void chooseRenderThreads() {

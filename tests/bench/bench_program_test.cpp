@@ -115,6 +115,26 @@ TEST_F(BenchProgramTest, MeasuresEverySetting) {
     }
 }
 
+// The record says how the update pass took its faces: by the read-back that the program
+// chooses on llvmpipe, or by copies where --without read-back asks for them.
+TEST_F(BenchProgramTest, SaysHowTheFacesWereTakenAndOffersTheCopies) {
+    for (const bool copies : {false, true}) {
+        SCOPED_TRACE(copies ? "--without read-back" : "the program's choice");
+        const BenchRun run = runBench(std::string("--configs 64 --frames 2 --warmup 0 --json") +
+                                      (copies ? " --without read-back" : ""));
+        ASSERT_EQ(run.status, 0) << run.output;
+        const std::vector<bench::Record> records = recordsOf(run.output);
+        ASSERT_EQ(records.size(), 1u) << run.output;
+        const bench::Record& r = records[0];
+        if (copies) {
+            EXPECT_EQ(r.faceTransfer, "copy");
+            EXPECT_EQ(r.without, "read-back");
+        } else if (r.renderer.find("llvmpipe") != std::string::npos) {
+            EXPECT_EQ(r.faceTransfer, "read-back");
+        }
+    }
+}
+
 TEST_F(BenchProgramTest, SavesTheLastFrameOfEachSetting) {
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("envmap_bench_test_" + std::to_string(getpid()));

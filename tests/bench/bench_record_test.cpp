@@ -24,6 +24,7 @@ bench::Record distinctRecord() {
     r.glVersion = "4.5 (Compatibility Profile) Mesa 22.3.6";
     r.renderThreads = 6;
     r.without = "skip-unseen,side-by-side";
+    r.faceTransfer = "read-back";
     r.full = {71.5, 13.25, 16.5};
     r.mainView = {201.25, 4.5, 6.75};
     r.updatePass = {110.5, 8.125, 11.25};
@@ -59,6 +60,7 @@ TEST(BenchRecordTest, ReadsBackWhatItWrites) {
     EXPECT_EQ(read.glVersion, written.glVersion);
     EXPECT_EQ(read.renderThreads, written.renderThreads);
     EXPECT_EQ(read.without, written.without);
+    EXPECT_EQ(read.faceTransfer, written.faceTransfer);
     expectSameTimes(read.full, written.full);
     expectSameTimes(read.mainView, written.mainView);
     expectSameTimes(read.updatePass, written.updatePass);
@@ -128,7 +130,7 @@ TEST(BenchOptionsTest, ReadsEveryOption) {
     std::string error;
     ASSERT_TRUE(parse({"--configs", "envmap_128,faces", "--frames", "12", "--warmup", "0", "--size",
                        "640x480", "--dir", "/tmp/d", "--json", "--screenshot", "s.png", "--without",
-                       "side-by-side,skip-unseen"},
+                       "side-by-side,read-back,skip-unseen"},
                       true, &options, &error))
         << error;
     EXPECT_EQ(options.configs, (std::vector<std::string>{"128", "faces"}));
@@ -139,7 +141,8 @@ TEST(BenchOptionsTest, ReadsEveryOption) {
     EXPECT_EQ(options.dir, "/tmp/d");
     EXPECT_TRUE(options.json);
     EXPECT_EQ(options.screenshot, "s.png");
-    EXPECT_EQ(options.without, (std::vector<std::string>{"side-by-side", "skip-unseen"}));
+    EXPECT_EQ(options.without,
+              (std::vector<std::string>{"side-by-side", "read-back", "skip-unseen"}));
 
     // What envmap_bench passes on, the runner reads back the same.
     std::vector<std::string> passed = bench::runnerArguments(options);

@@ -106,12 +106,12 @@ TEST(RenderThreadsTest, TheUsersChoiceStaysAsItIs) {
     }
 }
 
-// Never more threads than cores, and at least one where there is a core.
+// One per core between four and six: four on smaller machines, six on larger ones.
 TEST(RenderThreadsTest, TheProgramsNumberFitsTheCores) {
-    for (int cores = 1; cores <= 256; ++cores) {
+    for (int cores = 0; cores <= 256; ++cores) {
         const int threads = llvmpipe::renderThreadsFor(cores);
-        EXPECT_GE(threads, 1) << cores << " cores";
-        EXPECT_LE(threads, cores) << cores << " cores";
+        const int expected = cores < 4 ? 4 : (cores > 6 ? 6 : cores);
+        EXPECT_EQ(threads, expected) << cores << " cores";
     }
 }
 

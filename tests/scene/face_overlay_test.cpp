@@ -11,6 +11,7 @@
 #include "tests/scene/support/scene_model.h"
 #include "tests/scene/support/scene_view.h"
 #include "tests/scene/support/texture_probe.h"
+#include "tests/scene/support/this_program.h"
 
 #include <gtest/gtest.h>
 
@@ -145,24 +146,27 @@ OverlayCheck checkOverlay(const rig::Picture& picture, const probe::CubeFaces& f
 
 // Every pass for sphere 0 copies each face into its overlay texture as well: texel for texel,
 // from the face's own square whether the faces are drawn side by side or in the corner (the
-// window one pixel too narrow for three faces across).
+// window one pixel too narrow for three faces across), taken by the read-back and by copies.
 TEST_F(FaceOverlayTest, Sphere0PassCopiesEachFaceIntoItsOverlayTexture) {
     const int widths[] = {800, 3 * kFace - 1};
-    for (int width : widths) {
-        SCOPED_TRACE("width " + std::to_string(width));
-        resizeScene(width, 600); // as the window procedure does on WM_SIZE
-        g_spherePos[0][0] = 12.0f;
-        g_spherePos[1][0] = -12.0f;
-        for (std::uint32_t texture : g_faceTextures) {
-            probe::fillTexture(texture, kMarker);
-        }
-        updateCubeMap(g_cubeMaps[0], 0);
-        for (int face = 0; face < 6; ++face) {
-            SCOPED_TRACE("face " + std::to_string(face));
-            const rig::Picture copy = probe::readTexture(g_faceTextures[face]);
-            EXPECT_EQ(copy.width, kFace);
-            EXPECT_EQ(copy.height, kFace);
-            EXPECT_TRUE(probe::samePicture(copy, probe::readCubeFace(g_cubeMaps[0], face)));
+    for (const FaceTransfer transfer : kFaceTransfers) {
+        g_faceTransfer = transfer;
+        for (int width : widths) {
+            SCOPED_TRACE("width " + std::to_string(width) + ", " + transferName(transfer));
+            resizeScene(width, 600); // as the window procedure does on WM_SIZE
+            g_spherePos[0][0] = 12.0f;
+            g_spherePos[1][0] = -12.0f;
+            for (std::uint32_t texture : g_faceTextures) {
+                probe::fillTexture(texture, kMarker);
+            }
+            updateCubeMap(g_cubeMaps[0], 0);
+            for (int face = 0; face < 6; ++face) {
+                SCOPED_TRACE("face " + std::to_string(face));
+                const rig::Picture copy = probe::readTexture(g_faceTextures[face]);
+                EXPECT_EQ(copy.width, kFace);
+                EXPECT_EQ(copy.height, kFace);
+                EXPECT_TRUE(probe::samePicture(copy, probe::readCubeFace(g_cubeMaps[0], face)));
+            }
         }
     }
 }

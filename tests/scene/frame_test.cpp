@@ -208,6 +208,20 @@ void expectInvariants(const MatrixState& before, const char* after) {
     EXPECT_EQ(glIsEnabled(GL_TEXTURE_GEN_R), GL_FALSE);
     EXPECT_EQ(glIsEnabled(GL_LIGHTING), GL_FALSE);
     EXPECT_EQ(glIsEnabled(GL_BLEND), GL_FALSE);
+    EXPECT_EQ(glIsEnabled(GL_DEPTH_TEST), GL_TRUE);
+    GLint depthFunction = 0;
+    glGetIntegerv(GL_DEPTH_FUNC, &depthFunction);
+    EXPECT_EQ(depthFunction, GL_LEQUAL);
+    GLfloat depthRange[2] = {-1.0f, -1.0f};
+    glGetFloatv(GL_DEPTH_RANGE, depthRange);
+    EXPECT_EQ(depthRange[0], 0.0f);
+    EXPECT_EQ(depthRange[1], 1.0f);
+    for (const GLenum store : {GL_PACK_ROW_LENGTH, GL_PACK_SKIP_PIXELS, GL_PACK_SKIP_ROWS,
+                               GL_UNPACK_ROW_LENGTH, GL_UNPACK_SKIP_PIXELS, GL_UNPACK_SKIP_ROWS}) {
+        GLint value = -1;
+        glGetIntegerv(store, &value);
+        EXPECT_EQ(value, 0) << "pixel store " << store;
+    }
 }
 
 void expectCubeMapping(bool on, std::uint32_t bound) {

@@ -6,7 +6,7 @@
 // the comparison is skipped.
 //
 // To make the reference pictures anew (only with a renderer whose picture is known to be right;
-// they are made with the faces in the corner):
+// they are made with the faces in the corner, taken by copies):
 //   ENVMAP_WRITE_REFERENCE_PICTURES=1 picture_regression_tests_<config>
 #include "platform/gl.h"
 #include "platform/script/script.h"
@@ -15,6 +15,7 @@
 #include "scene/scene.h"
 #include "scene/update_cube_map.h"
 #include "tests/scene/support/gl_rig.h"
+#include "tests/scene/support/this_program.h"
 #include "tools/picture_io/back_buffer.h"
 #include "tools/picture_io/png_file.h"
 
@@ -47,7 +48,8 @@ constexpr int kHeight = 300;
 // 3 pixels of these 120,000, through the spheres' reflections. The overlay of envmap_faces
 // shows the faces themselves, enlarged 1.25 times with linear filtering, so there an edge that
 // runs along a texel row shows at up to 22 pixels. A level is all any pixel may differ by; with
-// the faces in the corner nothing may differ.
+// the faces in the corner nothing may differ. The faces read back are the faces copied, texel
+// for texel, so the same holds for both ways of taking them.
 constexpr int kSideBySideLevels = 1;
 constexpr int kSideBySideScenePixels = 8;
 constexpr int kSideBySideOverlayPixels = 48;
@@ -180,12 +182,15 @@ class PictureRegressionTest : public testing::Test {
     }
 
     // Renders the case in the current context and compares (or records) its last frame.
-    void checkCase(const PictureCase& c, const std::string& context, const Layout& layout) {
-        SCOPED_TRACE(std::string(c.name) + ", " + context + ", " + layout.name);
-        if (writingReferences() && layout.sideBySide) {
+    void checkCase(const PictureCase& c, const std::string& context, const Layout& layout,
+                   FaceTransfer transfer) {
+        SCOPED_TRACE(std::string(c.name) + ", " + context + ", " + layout.name + ", " +
+                     transferName(transfer));
+        if (writingReferences() && (layout.sideBySide || transfer != FaceTransfer::copy)) {
             return;
         }
         g_facesSideBySide = layout.sideBySide;
+        g_faceTransfer = transfer;
         const picture_io::RgbPicture picture = renderCase(c);
         const std::string path = referencePath(c.name);
         std::string error;
@@ -205,7 +210,8 @@ class PictureRegressionTest : public testing::Test {
         if (!within) {
             // Kept in the test folder, which a failed run leaves behind.
             picture_io::writePng(std::string(kConfig) + "_" + c.name + "_" + context + "_" +
-                                     (layout.sideBySide ? "side_by_side" : "corner") + ".png",
+                                     (layout.sideBySide ? "side_by_side" : "corner") + "_" +
+                                     transferName(transfer) + ".png",
                                  picture);
         }
         EXPECT_TRUE(within) << difference.scenePixels << " pixels of the main view and "
@@ -229,9 +235,11 @@ TEST_F(PictureRegressionTest, FramesMatchTheReferencePictures) {
         GTEST_SKIP() << "reference pictures made with " << fileText(rendererPath()) << "this is "
                      << currentRenderer();
     }
-    for (const Layout& layout : kLayouts) {
-        for (const PictureCase& c : kPictureCases) {
-            checkCase(c, "first context", layout);
+    for (const FaceTransfer transfer : kFaceTransfers) {
+        for (const Layout& layout : kLayouts) {
+            for (const PictureCase& c : kPictureCases) {
+                checkCase(c, "first context", layout, transfer);
+            }
         }
     }
 }
@@ -249,9 +257,11 @@ TEST_F(PictureRegressionTest, FramesInALaterContextMatchTheReferencePictures) {
     renderCase(kPictureCases[0]);
     rig::closeWindow();
     ASSERT_TRUE(rig::openWindow(kWidth, kHeight, 0));
-    for (const Layout& layout : kLayouts) {
-        for (const PictureCase& c : kPictureCases) {
-            checkCase(c, "second context", layout);
+    for (const FaceTransfer transfer : kFaceTransfers) {
+        for (const Layout& layout : kLayouts) {
+            for (const PictureCase& c : kPictureCases) {
+                checkCase(c, "second context", layout, transfer);
+            }
         }
     }
 }

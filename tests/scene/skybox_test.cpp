@@ -85,23 +85,45 @@ TEST_F(SkyboxTest, EachFaceShowsItsImageTheRightWayUp) {
     }
 }
 
-// The box writes no depth: what is drawn after it shows in front of it, even far outside it.
-TEST_F(SkyboxTest, WhatComesAfterItLiesInFront) {
-    rig::writeCodedSceneImages();
-    ASSERT_TRUE(rig::openWindow(800, 600, 0));
-    lookAlong(kLooks[0]);
-    drawSkybox();
+// A square facing the eye, 100 units ahead: beyond the wall at 38.4, in the middle of the view.
+void drawSquareBeyondTheWall() {
     glDisable(GL_TEXTURE_2D);
     glColor3ub(1, 2, 3);
-    glBegin(GL_QUADS); // facing the eye, 100 units ahead: beyond the wall at 38.4
+    glBegin(GL_QUADS);
     glVertex3f(-10.0f, 100.0f, -10.0f);
     glVertex3f(10.0f, 100.0f, -10.0f);
     glVertex3f(10.0f, 100.0f, 10.0f);
     glVertex3f(-10.0f, 100.0f, 10.0f);
     glEnd();
     glEnable(GL_TEXTURE_2D);
-    const rig::Picture picture = rig::readBackBuffer();
-    EXPECT_EQ(picture.at(kViewSize / 2, kViewSize / 2), (rig::Rgb{1, 2, 3}));
+}
+
+// The box lies behind everything: at the far plane, it leaves what was drawn before it since the
+// depth clear, even far outside it; and it writes no depth, so what is drawn after it shows in
+// front of it too. Beside the square the box shows as it does alone.
+TEST_F(SkyboxTest, WhatWasDrawnBeforeOrComesAfterLiesInFront) {
+    rig::writeCodedSceneImages();
+    ASSERT_TRUE(rig::openWindow(800, 600, 0));
+    lookAlong(kLooks[0]);
+    drawSkybox();
+    const rig::Picture alone = rig::readBackBuffer();
+    const int middle = kViewSize / 2;
+    for (const bool before : {true, false}) {
+        SCOPED_TRACE(before ? "drawn before the box" : "drawn after the box");
+        lookAlong(kLooks[0]);
+        if (before) {
+            drawSquareBeyondTheWall();
+        }
+        drawSkybox();
+        if (!before) {
+            drawSquareBeyondTheWall();
+        }
+        const rig::Picture picture = rig::readBackBuffer();
+        EXPECT_EQ(picture.at(middle, middle), (rig::Rgb{1, 2, 3}));
+        for (const int x : {5, middle, kViewSize - 5}) {
+            EXPECT_EQ(picture.at(x, 5), alone.at(x, 5)) << "x " << x;
+        }
+    }
 }
 
 // A missing image is reported by the loader and leaves its surface white; the other surfaces

@@ -58,6 +58,31 @@ TEST(Capability, NoStringAtAllCountsAsMissing) {
     EXPECT_FALSE(hasCubeMapping(nullptr));
 }
 
+// ---- How the update pass takes its faces -----------------------------------------------------
+
+struct RendererCase {
+    const char* renderer;
+    FaceTransfer transfer;
+};
+const RendererCase kRendererCases[] = {
+    {"llvmpipe (LLVM 15.0.6, 256 bits)", FaceTransfer::readBack},
+    {"softpipe", FaceTransfer::readBack},
+    {"Gallium 0.4 on swrast", FaceTransfer::readBack},
+    {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", FaceTransfer::copy},
+    {"NVIDIA GeForce GTX 1060/PCIe/SSE2", FaceTransfer::copy},
+    {"AMD Radeon RX 580 (polaris10, LLVM 15.0.6, DRM 3.49, 6.1.0-9-amd64)", FaceTransfer::copy},
+    {"", FaceTransfer::copy},
+    {nullptr, FaceTransfer::copy},
+};
+
+// Mesa's software rasterisers read the faces back at once; every other driver copies them.
+TEST(FaceTransferRule, ReadsBackOnASoftwareRasteriserAndCopiesElsewhere) {
+    for (const RendererCase& c : kRendererCases) {
+        EXPECT_EQ(faceTransferFor(c.renderer), c.transfer)
+            << (c.renderer != nullptr ? c.renderer : "no renderer string");
+    }
+}
+
 // The extension string start-up reads, chosen by the test.
 const char* g_fakeExtensions = nullptr;
 const char* fakeExtensions() {
@@ -97,6 +122,21 @@ TEST_F(StartUpTest, TheDriverHereOffersCubeMapping) {
     ASSERT_TRUE(rig::openWindow(800, 600, 0));
     EXPECT_TRUE(script::boxes().empty());
     EXPECT_TRUE(hasCubeMapping(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS))));
+}
+
+// Start-up chooses the way for this context's driver, again in every new context.
+TEST_F(StartUpTest, ChoosesHowTheFacesAreTakenFromTheDriversName) {
+    for (int context = 0; context < 2; ++context) {
+        SCOPED_TRACE("context " + std::to_string(context));
+        g_faceTransfer = FaceTransfer::copy;
+        ASSERT_TRUE(rig::openWindow(800, 600, 0));
+        const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        EXPECT_EQ(g_faceTransfer, faceTransferFor(renderer)) << renderer;
+        if (std::strstr(renderer, "llvmpipe") != nullptr) {
+            EXPECT_EQ(g_faceTransfer, FaceTransfer::readBack);
+        }
+        rig::closeWindow();
+    }
 }
 
 // At program start: the box, then the end of the process with exit code 1, before any frame.

@@ -13,6 +13,7 @@
 #include "tests/scene/support/scene_model.h"
 #include "tests/scene/support/scene_view.h"
 #include "tests/scene/support/texture_probe.h"
+#include "tests/scene/support/this_program.h"
 
 #include <gtest/gtest.h>
 
@@ -139,6 +140,11 @@ void expectMainViewState(int width, int height) {
     GLboolean depthWrites = GL_FALSE;
     glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
     EXPECT_TRUE(depthWrites);
+    // The read-back points the pixel store into its block of faces and must put it back.
+    for (const GLenum store : {GL_PACK_ROW_LENGTH, GL_PACK_SKIP_PIXELS, GL_PACK_SKIP_ROWS,
+                               GL_UNPACK_ROW_LENGTH, GL_UNPACK_SKIP_PIXELS, GL_UNPACK_SKIP_ROWS}) {
+        EXPECT_EQ(integer(store), 0) << "pixel store " << store;
+    }
 }
 
 class CubeMapPassTest : public testing::Test {
@@ -185,36 +191,69 @@ const FaceCase kFaceCases[] = {
 // the refreshed sphere's centre; the other sphere is in it with its own tint, the refreshed one
 // is not. The ramps of the test images show any face that is mirrored, turned or looks the
 // wrong way; the two X faces need their extra roll to pass. With the faces drawn side by side
-// and in the corner.
+// and in the corner, taken by the read-back and by copies.
 TEST_F(CubeMapPassTest, FacesShowTheSceneFromTheSphereCentreInCubeMapLayout) {
-    for (const bool sideBySide : {true, false}) {
-        g_facesSideBySide = sideBySide;
-        for (const FaceCase& c : kFaceCases) {
-            SCOPED_TRACE(std::string(c.name) + (sideBySide ? ", side by side" : ", in the corner"));
-            const int other = 1 - c.index;
-            placeSpheres(c.centres);
-            probe::fillCubeMap(g_cubeMaps[other], kWhite);
-            probe::fillCubeMap(g_cubeMaps[c.index], kMarker);
-            scrambleMatrices();
+    for (const FaceTransfer transfer : kFaceTransfers) {
+        for (const bool sideBySide : {true, false}) {
+            g_faceTransfer = transfer;
+            g_facesSideBySide = sideBySide;
+            for (const FaceCase& c : kFaceCases) {
+                SCOPED_TRACE(std::string(c.name) +
+                             (sideBySide ? ", side by side" : ", in the corner") + ", " +
+                             transferName(transfer));
+                const int other = 1 - c.index;
+                placeSpheres(c.centres);
+                probe::fillCubeMap(g_cubeMaps[other], kWhite);
+                probe::fillCubeMap(g_cubeMaps[c.index], kMarker);
+                scrambleMatrices();
 
-            updateCubeMap(g_cubeMaps[c.index], c.index);
+                updateCubeMap(g_cubeMaps[c.index], c.index);
 
-            const probe::CubeFaces faces = probe::readCubeMap(g_cubeMaps[c.index]);
-            const rig::Rgb* sphereColour[2] = {&kTint[0], &kTint[1]};
-            const PassVerdict verdict =
-                expectFacesShow(faces, model::facePassScene(c.centres, c.index, 0), sphereColour);
-            EXPECT_GE(verdict.sphereTexels[other], 100 * kAreaScale)
-                << "the other sphere is missing";
-            int ownTint = 0;
-            for (const rig::Picture& face : faces) {
-                EXPECT_EQ(probe::countTexels(face, kMarker), 0) << "a face was not copied whole";
-                for (const rig::Rgb& texel : face.pixels) {
-                    ownTint += rig::near(texel, kTint[c.index], kOwnTintTolerance) ? 1 : 0;
+                const probe::CubeFaces faces = probe::readCubeMap(g_cubeMaps[c.index]);
+                const rig::Rgb* sphereColour[2] = {&kTint[0], &kTint[1]};
+                const PassVerdict verdict = expectFacesShow(
+                    faces, model::facePassScene(c.centres, c.index, 0), sphereColour);
+                EXPECT_GE(verdict.sphereTexels[other], 100 * kAreaScale)
+                    << "the other sphere is missing";
+                int ownTint = 0;
+                for (const rig::Picture& face : faces) {
+                    EXPECT_EQ(probe::countTexels(face, kMarker), 0)
+                        << "a face was not copied whole";
+                    for (const rig::Rgb& texel : face.pixels) {
+                        ownTint += rig::near(texel, kTint[c.index], kOwnTintTolerance) ? 1 : 0;
+                    }
+                }
+                EXPECT_EQ(ownTint, 0) << "the refreshed sphere shows in its own map";
+                if (HasFailure()) {
+                    saveFaces(faces, std::string("pass_sphere") + std::to_string(c.index));
                 }
             }
-            EXPECT_EQ(ownTint, 0) << "the refreshed sphere shows in its own map";
-            if (HasFailure()) {
-                saveFaces(faces, std::string("pass_sphere") + std::to_string(c.index));
+        }
+    }
+}
+
+// The read-back leaves every texel of every face as the copies do, in both layouts and for
+// both spheres, in a scene whose rings cross the faces' edges.
+TEST_F(CubeMapPassTest, TheReadBackLeavesTheTexelsTheCopiesLeave) {
+    script::setTick(2600);
+    const Centres centres = {{4.0f, -9.5885f, 0.0f}, {-5.0f, 6.0f, 0.0f}};
+    placeSpheres(centres);
+    for (const bool sideBySide : {true, false}) {
+        g_facesSideBySide = sideBySide;
+        for (int index = 0; index < 2; ++index) {
+            SCOPED_TRACE(std::string(sideBySide ? "side by side" : "in the corner") + ", sphere " +
+                         std::to_string(index));
+            probe::CubeFaces taken[2];
+            for (int way = 0; way < 2; ++way) {
+                g_faceTransfer = kFaceTransfers[way];
+                probe::fillCubeMap(g_cubeMaps[index], kMarker);
+                updateCubeMap(g_cubeMaps[index], index);
+                taken[way] = probe::readCubeMap(g_cubeMaps[index]);
+            }
+            for (int face = 0; face < 6; ++face) {
+                EXPECT_EQ(probe::countTexels(taken[0][face], kMarker), 0) << kFaceNames[face];
+                EXPECT_TRUE(probe::samePicture(taken[0][face], taken[1][face]))
+                    << "face " << kFaceNames[face] << " differs";
             }
         }
     }
@@ -240,39 +279,43 @@ const LayoutCase kLayoutCases[] = {
 // into the corner, the last one (-Z) staying there. Nothing else of the back buffer is drawn,
 // and each copy takes its face's square whole.
 TEST_F(CubeMapPassTest, DrawsTheFacesSideBySideWhereTheWindowHoldsSixOtherwiseInTheCorner) {
-    for (const LayoutCase& c : kLayoutCases) {
-        SCOPED_TRACE(c.name);
-        rig::closeWindow();
-        open(c.width, c.height);
-        ASSERT_EQ(g_sceneWidth, c.width);
-        ASSERT_EQ(g_sceneHeight, c.height);
-        const Centres centres = {{4.0f, -9.5885f, 0.0f}, {-5.0f, 6.0f, 0.0f}};
-        placeSpheres(centres);
-        rig::fillBackBuffer(kMarker);
+    for (const FaceTransfer transfer : kFaceTransfers) {
+        for (const LayoutCase& c : kLayoutCases) {
+            SCOPED_TRACE(std::string(c.name) + ", " + transferName(transfer));
+            rig::closeWindow();
+            open(c.width, c.height);
+            g_faceTransfer = transfer;
+            ASSERT_EQ(g_sceneWidth, c.width);
+            ASSERT_EQ(g_sceneHeight, c.height);
+            const Centres centres = {{4.0f, -9.5885f, 0.0f}, {-5.0f, 6.0f, 0.0f}};
+            placeSpheres(centres);
+            rig::fillBackBuffer(kMarker);
 
-        updateCubeMap(g_cubeMaps[0], 0);
+            updateCubeMap(g_cubeMaps[0], 0);
 
-        const rig::Picture picture = rig::readBackBuffer();
-        const probe::CubeFaces faces = probe::readCubeMap(g_cubeMaps[0]);
-        const int columns = c.sideBySide ? 3 : 1;
-        const int rows = c.sideBySide ? 2 : 1;
-        int wrong = 0;
-        int drawnOutside = 0;
-        for (int y = 0; y < picture.height; ++y) {
-            for (int x = 0; x < picture.width; ++x) {
-                const rig::Rgb got = picture.at(x, y);
-                if (x >= columns * kFace || y >= rows * kFace) {
-                    drawnOutside += got != kMarker ? 1 : 0;
-                    continue;
+            const rig::Picture picture = rig::readBackBuffer();
+            const probe::CubeFaces faces = probe::readCubeMap(g_cubeMaps[0]);
+            const int columns = c.sideBySide ? 3 : 1;
+            const int rows = c.sideBySide ? 2 : 1;
+            int wrong = 0;
+            int drawnOutside = 0;
+            for (int y = 0; y < picture.height; ++y) {
+                for (int x = 0; x < picture.width; ++x) {
+                    const rig::Rgb got = picture.at(x, y);
+                    if (x >= columns * kFace || y >= rows * kFace) {
+                        drawnOutside += got != kMarker ? 1 : 0;
+                        continue;
+                    }
+                    const int face = c.sideBySide ? (x / kFace) + 3 * (y / kFace) : 5;
+                    wrong += got != faces[face].at(x % kFace, y % kFace) ? 1 : 0;
                 }
-                const int face = c.sideBySide ? (x / kFace) + 3 * (y / kFace) : 5;
-                wrong += got != faces[face].at(x % kFace, y % kFace) ? 1 : 0;
             }
-        }
-        EXPECT_EQ(wrong, 0) << "pixels of the face squares unlike their faces";
-        EXPECT_EQ(drawnOutside, 0) << "pixels drawn outside the face squares";
-        if (HasFailure()) {
-            rig::savePicture(picture, std::string("layout_") + std::to_string(c.width) + ".bmp");
+            EXPECT_EQ(wrong, 0) << "pixels of the face squares unlike their faces";
+            EXPECT_EQ(drawnOutside, 0) << "pixels drawn outside the face squares";
+            if (HasFailure()) {
+                rig::savePicture(picture,
+                                 std::string("layout_") + std::to_string(c.width) + ".bmp");
+            }
         }
     }
 }
@@ -326,20 +369,27 @@ TEST_F(CubeMapPassTest, EachPassReflectsTheOtherSpheresLastReflection) {
 TEST_F(CubeMapPassTest, LeavesTheWholeClientAreaAndIdentityMatricesForTheMainView) {
     const Centres centres = {{12.0f, 0.0f, 0.0f}, {-12.0f, 0.0f, 0.0f}};
     placeSpheres(centres);
-    for (int index = 0; index < 2; ++index) {
-        SCOPED_TRACE("sphere " + std::to_string(index));
-        scrambleMatrices();
-        updateCubeMap(g_cubeMaps[index], index);
-        expectMainViewState(800, 600);
-        EXPECT_FALSE(glIsEnabled(GL_TEXTURE_CUBE_MAP));
-        EXPECT_EQ(static_cast<std::uint32_t>(integer(GL_TEXTURE_BINDING_CUBE_MAP)),
-                  g_cubeMaps[index]);
+    for (const FaceTransfer transfer : kFaceTransfers) {
+        g_faceTransfer = transfer;
+        for (int index = 0; index < 2; ++index) {
+            SCOPED_TRACE("sphere " + std::to_string(index) + ", " + transferName(transfer));
+            scrambleMatrices();
+            updateCubeMap(g_cubeMaps[index], index);
+            expectMainViewState(800, 600);
+            EXPECT_FALSE(glIsEnabled(GL_TEXTURE_CUBE_MAP));
+            EXPECT_EQ(static_cast<std::uint32_t>(integer(GL_TEXTURE_BINDING_CUBE_MAP)),
+                      g_cubeMaps[index]);
+        }
+        // A window resized since the last frame: the viewport follows the recorded size; and
+        // one too narrow for three faces across, whose faces are taken one by one.
+        for (const int width : {640, 3 * kFace - 1}) {
+            resizeScene(width, 480);
+            scrambleMatrices();
+            updateCubeMap(g_cubeMaps[0], 0);
+            expectMainViewState(width, 480);
+        }
+        resizeScene(800, 600);
     }
-    // A window resized since the last frame: the viewport follows the recorded size.
-    resizeScene(640, 480);
-    scrambleMatrices();
-    updateCubeMap(g_cubeMaps[0], 0);
-    expectMainViewState(640, 480);
 }
 
 // ---- A window smaller than a face --------------------------------------------------------------

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "scene/build_settings.h"
+#include "scene/cube_faces.h"
 #include "tests/scene/support/scene_view.h"
 
 // The main view of this program: in the build with the face overlay, the cross of faces in the
@@ -13,4 +14,11 @@ inline view::Camera mainViewHere(std::uint32_t tick, int width, int height) {
     camera.covered = {31, 31, 353, 273};
 #endif
     return camera;
+}
+
+// The two ways the update pass takes its faces into the cube map. Start-up chooses one for the
+// driver; the tests of what the pass draws run both.
+inline constexpr FaceTransfer kFaceTransfers[2] = {FaceTransfer::readBack, FaceTransfer::copy};
+inline const char* transferName(FaceTransfer transfer) {
+    return transfer == FaceTransfer::readBack ? "read-back" : "copies";
 }
