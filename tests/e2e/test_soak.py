@@ -11,19 +11,22 @@ from support import boxes, scene_checks
 
 SECONDS = float(os.environ.get("E2E_SOAK_SECONDS", "180"))
 PERIOD = 4.0  # seconds from one switch to the next
-MIN_SWITCHES = 20  # however short the run: enough for the second half to tell
+MIN_SWITCHES = 30  # however short the run: enough for the second half to tell
 # The pictures are 256 x 256, 192 KiB each as the loader hands them over, so that even one of
 # them lost at each reload shows, as would a context or a window.
 PICTURE_SIZE = 256
-# Allocator and driver caches grow the resident size in a few steps during the first switches
-# (up to a MiB, seen as late as the tenth), so the second half of the run must not climb above
-# the first half's peak. Measured against the peak, not against one reading: the resident size
-# also dips by up to 2 MiB for a switch or two when the allocator hands pages back, and a dip at
-# the start of the second half would pass for growth. The
-# resident size hides a small leak that fills freed holes first; the heap in use does not: at
-# the same point of every switch it grows by a few hundred bytes (the GL dispatch library
-# remembers every window it swapped), and a leak adds its whole size each time.
-ALLOWED_GROWTH_KIB = 1024
+LEAK_TO_CATCH_KIB = PICTURE_SIZE * PICTURE_SIZE * 3 // 1024  # one picture a switch
+# Allocator and driver caches grow the resident size in steps of about a MiB (1028 KiB seen
+# most often), most during the first switches but now and then as late as the 36th of 45, in
+# today's build and in older ones alike; so the second half of the run may climb above the
+# first half's peak by half of what the leak to catch would add over it (2.1 MiB for the
+# second half of a 180 s run, 22 switches), room for a step or two and none for the leak.
+# Measured against the peak, not against one reading: the resident size also dips by up to
+# 3 MiB for a switch or two when the allocator hands pages back, and a dip at the start of the
+# second half would pass for growth. The resident size hides a small leak that fills freed
+# holes first; the heap in use does not: at the same point of every switch it grows by a few
+# hundred bytes (the GL dispatch library remembers every window it swapped), and a leak adds
+# its whole size each time.
 ALLOWED_HEAP_KIB_PER_SWITCH = 2
 
 
@@ -50,22 +53,23 @@ class SoakTest(unittest.TestCase):
 
         first_half, last_half = rss[:len(rss) // 2], rss[len(rss) // 2:]
         growth = max(last_half) - max(first_half)
+        allowed_growth = LEAK_TO_CATCH_KIB * len(last_half) / 2
         heap_half = heap[len(heap) // 2:]
         heap_per_switch = (heap_half[-1] - heap_half[0]) / 1024 / (len(heap_half) - 1)
         report = ("soak: %d switches in %.0f s, %d frames; resident KiB after each switch: %s; "
                   "after the first: %d KiB, after switch %d: %d KiB, at the end: %d KiB, "
-                  "peak of the last %d switches over the peak before %+d KiB; heap in use as "
+                  "peak of the last %d switches over the peak before %+d KiB (at most %d); heap in use as "
                   "each context was made (KiB): %s, growth over the last %d switches %+.2f KiB "
                   "per switch" %
                   (len(rss), time.monotonic() - started, frames, " ".join(map(str, rss)),
                    rss[0], len(rss) - len(last_half) + 1, last_half[0], rss[-1],
-                   len(last_half), growth, " ".join(str(size // 1024) for size in heap),
+                   len(last_half), growth, allowed_growth, " ".join(str(size // 1024) for size in heap),
                    len(heap_half) - 1, heap_per_switch))
         print(report)
         if e.options().artifacts:
             with open(os.path.join(e.options().artifacts, "soak-rss.txt"), "w") as out:
                 out.write(report + "\n")
-        self.assertLess(growth, ALLOWED_GROWTH_KIB, report)
+        self.assertLess(growth, allowed_growth, report)
         self.assertLess(heap_per_switch, ALLOWED_HEAP_KIB_PER_SWITCH, report)
 
 
