@@ -79,11 +79,19 @@ class BoxWatch {
             }
             if (terminateWhenUp && !sawBox_) {
                 kill(getpid(), SIGTERM);
+                // Outlived: a child is there at every look for the whole ten seconds. Once the
+                // box is ended SDL may fork for another way of showing it, and that child ends
+                // itself at once; a look that happens to see it says nothing.
                 const auto gone = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-                while (!childProcesses().empty() && std::chrono::steady_clock::now() < gone) {
+                bool outlived = true;
+                while (std::chrono::steady_clock::now() < gone) {
+                    if (childProcesses().empty()) {
+                        outlived = false;
+                        break;
+                    }
                     std::this_thread::sleep_for(std::chrono::milliseconds(20));
                 }
-                boxOutlivedSignal_ = !childProcesses().empty();
+                boxOutlivedSignal_ = outlived;
             }
             sawBox_ = true;
             for (const pid_t box : childProcesses()) {
