@@ -25,13 +25,21 @@ volatile std::sig_atomic_t g_endingSignal = 0;
 
 // SDL shows a box in a child process of its own (X11) or in zenity's, and waits for it to end;
 // a signal does not end that wait. While a box is up, each child forked for it writes its
-// process id into this word, shared with the child, so that the handler can end the box.
+// process id into a page shared with the child, so that the handler can end the box, and the
+// handler marks the page, so that a child that was forked before the signal but had not yet
+// written its id ends itself: of the two writes, each side reads the other's after its own, so
+// one of them always sees the other (a box forked that very moment would otherwise stay up).
+struct SharedBox {
+    std::atomic<pid_t> child{0};
+    std::atomic<int> ending{0};
+};
 volatile std::sig_atomic_t g_boxUp = 0;
-std::atomic<pid_t>* g_boxChild = nullptr;
+SharedBox* g_sharedBox = nullptr;
 
 void endBoxChild() {
-    if (g_boxUp != 0 && g_boxChild != nullptr) {
-        const pid_t child = g_boxChild->load();
+    if (g_boxUp != 0 && g_sharedBox != nullptr) {
+        g_sharedBox->ending.store(1);
+        const pid_t child = g_sharedBox->child.load();
         if (child > 0) {
             kill(child, SIGKILL);
         }
@@ -59,21 +67,25 @@ void noteBoxChild() {
             signal(number, SIG_DFL);
         }
     }
-    g_boxChild->store(getpid());
+    g_sharedBox->child.store(getpid());
+    if (g_sharedBox->ending.load() != 0) {
+        _exit(1);
+    }
 }
 
-// Without the shared word a box that is up stays up until it is answered; the next is not shown.
+// Without the shared page a box that is up stays up until it is answered; the next is not shown.
 void shareBoxChild() {
-    static_assert(std::atomic<pid_t>::is_always_lock_free, "read in a signal handler");
-    if (g_boxChild != nullptr) {
+    static_assert(std::atomic<pid_t>::is_always_lock_free && std::atomic<int>::is_always_lock_free,
+                  "used in a signal handler and across processes");
+    if (g_sharedBox != nullptr) {
         return;
     }
-    void* page = mmap(nullptr, sizeof(std::atomic<pid_t>), PROT_READ | PROT_WRITE,
-                      MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    void* page =
+        mmap(nullptr, sizeof(SharedBox), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     if (page == MAP_FAILED || pthread_atfork(nullptr, nullptr, noteBoxChild) != 0) {
         return;
     }
-    g_boxChild = new (page) std::atomic<pid_t>(0);
+    g_sharedBox = new (page) SharedBox;
 }
 
 } // namespace
@@ -110,8 +122,9 @@ bool takeEndingSignal() {
 // to the close request the signal makes.
 int showMessageBox(const SDL_MessageBoxData* box, int* chosen) {
     if (g_endingSignal == 0) {
-        if (g_boxChild != nullptr) {
-            g_boxChild->store(0);
+        if (g_sharedBox != nullptr) {
+            g_sharedBox->child.store(0);
+            g_sharedBox->ending.store(0);
         }
         g_boxUp = 1;
         const int result = SDL_ShowMessageBox(box, chosen);
