@@ -21,8 +21,9 @@ if [[ "${1:-}" == "--windows" || "${1:-}" == "--tests" ]]; then
 fi
 if [[ "${1:-}" == "--tests" ]]; then
     # xfonts-base: SDL draws its message boxes with X core fonts, which a bare X server lacks.
-    packages+=(googletest libgtest-dev libpng-dev clang libclang-rt-14-dev python3 xdotool
-               x11-apps x11-xserver-utils xfonts-base xserver-xorg-core
+    # libgmock-dev: the display-lost tests match what a dying process wrote with its matchers.
+    packages+=(googletest libgtest-dev libgmock-dev libpng-dev clang libclang-rt-14-dev python3
+               xdotool x11-apps x11-xserver-utils xfonts-base xserver-xorg-core
                xserver-xorg-video-dummy valgrind)
     # A Wayland desktop for the end-to-end tests: weston on its X11 backend, with Xwayland.
     packages+=(weston xwayland)
