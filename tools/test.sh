@@ -12,6 +12,14 @@ jobs=${ENVMAP_JOBS:-$(nproc)}
 
 # Without the packages nothing else can run.
 "$root/tools/install_deps.sh" --tests || exit
+# The Debian package's test makes a clean Debian root, which takes root: where sudo would ask
+# for a password, it asks once here, at the terminal, and the test uses it (sudo -n) while it
+# lasts; without it the test is skipped and its reason says what to do.
+if [[ $(id -u) -ne 0 && -t 0 ]] && command -v sudo >/dev/null && ! sudo -n true 2>/dev/null
+then
+    echo "The Debian package's test makes a clean Debian root as root, through sudo:"
+    sudo -v
+fi
 
 # Each part's status goes to $results/parts, and each ctest run writes a JUnit file beside it,
 # from which the closing lines are made (tools/test_summary.py).
@@ -61,6 +69,9 @@ tests() { # built (0 if the build passed), folder, name of the run, ctest option
     if [[ $built -ne 0 ]]; then
         echo "not run: the build in $folder failed"
         return 1
+    fi
+    if [[ $(id -u) -ne 0 ]]; then
+        sudo -n -v 2>/dev/null # keeps a password given at the start valid for the tests
     fi
     xvfb ctest --test-dir "$root/$folder" --output-on-failure -j"$jobs" --no-tests=error \
         --output-junit "$results/$name.xml" "$@"

@@ -6,14 +6,16 @@ ctest runs.
 
 FILE holds one line per part of the test command (tools/test.sh): its exit status, a tab and
 its name. Prints the totals over all runs; when tests were skipped, one line that says why (the
-message each skipped GoogleTest case gave, the line after its "Skipped", with how many skipped
-for it); then the name of every failed test, with its run, and of every failed part. A test
-that ctest could not start (its program missing, a fixture failed) is failed, not skipped.
+reason each skipped test gave, with how many skipped for it); then the name of every failed
+test, with its run, and of every failed part. A test that ctest could not start (its program
+missing, a fixture failed) is failed, not skipped.
 Exits 1 when a part failed, a run holds no test at all, or a test failed.
 """
 import argparse
+import ast
 import collections
 import os
+import re
 import sys
 import xml.etree.ElementTree as ElementTree
 
@@ -22,14 +24,30 @@ import xml.etree.ElementTree as ElementTree
 SKIPPED_ON_PURPOSE = "SKIP_"
 
 
+# A script's unittest runner writes each skipped test as "NAME (CLASS) ... skipped 'REASON'",
+# the reason as Python writes a string.
+UNITTEST_SKIP = re.compile(r" \.\.\. skipped ('.*'|\".*\")$")
+
+
 def skip_reason(case):
-    """The message a skipped GoogleTest case printed, or a word that it gave none."""
-    out = case.findtext("system-out") or ""
-    lines = out.splitlines()
+    """Why a skipped test skipped: the message a GoogleTest case printed (the line after its
+    "Skipped"), the reasons a unittest script's tests gave, or else the test's last line of
+    output (a script that only says why and exits with ctest's SKIP_RETURN_CODE)."""
+    lines = [line.strip() for line in (case.findtext("system-out") or "").splitlines()]
     for i, line in enumerate(lines):
-        if line.endswith(": Skipped") and i + 1 < len(lines) and lines[i + 1].strip():
-            return lines[i + 1].strip()
-    return "no reason given"
+        if line.endswith(": Skipped") and i + 1 < len(lines) and lines[i + 1]:
+            return lines[i + 1]
+    reasons = []
+    for line in lines:
+        match = UNITTEST_SKIP.search(line)
+        if match:
+            reason = ast.literal_eval(match.group(1))
+            if reason not in reasons:
+                reasons.append(reason)
+    if reasons:
+        return "; ".join(reasons)
+    said = [line for line in lines if line]
+    return said[-1] if said else "no reason given"
 
 
 def outcome(case):

@@ -4,6 +4,7 @@ library the package needs from its Depends alone. Each menu entry's Exec line, s
 another folder than the pictures', opens the window and draws the scene; Escape ends it with 0;
 removing the package leaves none of its files. lintian judges the package."""
 
+import atexit
 import configparser
 import glob
 import os
@@ -164,7 +165,11 @@ class DebianRoot:
 def cannot_make_a_root():
     """Why this machine cannot make a Debian root, or None."""
     if os.geteuid() != 0:
-        return "not root"
+        # Only where sudo would not take the test (as_root_in_own_mount_namespace).
+        artifacts = e.options().artifacts or "BUILD/tests/e2e/artifacts/TEST"
+        build = os.path.dirname(os.path.dirname(os.path.dirname(os.path.dirname(artifacts))))
+        return ("not root, and sudo asks for a password: run sudo -v, then "
+                "ctest --test-dir %s -R '^%s$'" % (build, os.path.basename(artifacts)))
     if shutil.which("mmdebstrap") is None:
         return "no mmdebstrap (tools/install_deps.sh --tests installs it)"
     try:
@@ -249,17 +254,48 @@ class LintianTest(unittest.TestCase):
         self.assertIn(result.returncode, (0, 1), result.stdout.decode(errors="replace"))
 
 
-def in_own_mount_namespace():
-    """Runs this script again in a mount namespace of its own (as root), so that what the root
-    test binds goes with the process, whatever way it ends."""
-    if os.geteuid() != 0 or os.environ.get("ENVMAP_OWN_MOUNTS") == "1" or \
-            shutil.which("unshare") is None:
+# What the script's run as root keeps of the environment that ctest gave it.
+KEPT_FOR_ROOT = ("PYTHONDONTWRITEBYTECODE", "E2E_TIME_SCALE", "LANG")
+
+
+def as_root_in_own_mount_namespace():
+    """Runs this script again in a mount namespace of its own, as root, so that what the root
+    test binds goes with the process, whatever way it ends. A user who may use sudo without
+    being asked for a password (or who has just given it) gets root through sudo for the test
+    that makes a root, and gets its artifacts back as their own."""
+    if os.environ.get("ENVMAP_OWN_MOUNTS") == "1" or shutil.which("unshare") is None:
         return
+    command = ["unshare", "--mount", "--propagation", "private", sys.executable] + sys.argv
+    if os.geteuid() != 0:
+        if DebianPackageTest.__name__ not in sys.argv[1:] or shutil.which("sudo") is None:
+            return
+        sudo = ["sudo", "--non-interactive", "env"]
+        if subprocess.run(sudo + ["true"], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL).returncode != 0:
+            return
+        kept = ["%s=%s" % (name, os.environ[name]) for name in KEPT_FOR_ROOT
+                if name in os.environ]
+        owner = "ENVMAP_ARTIFACTS_OWNER=%d:%d" % (os.getuid(), os.getgid())
+        command = sudo + kept + [owner, "ENVMAP_OWN_MOUNTS=1"] + command
+        if e.options().artifacts:
+            # Made here, so that the folders above it stay the user's.
+            os.makedirs(e.options().artifacts, exist_ok=True)
     os.environ["ENVMAP_OWN_MOUNTS"] = "1"
-    os.execvp("unshare", ["unshare", "--mount", "--propagation", "private", sys.executable]
-              + sys.argv)
+    os.execvp(command[0], command)
+
+
+def give_artifacts_back():
+    """Makes what the run through sudo left in the artifacts folder the user's again."""
+    artifacts, owner = e.options().artifacts, os.environ.get("ENVMAP_ARTIFACTS_OWNER")
+    if not artifacts or not owner:
+        return
+    uid, gid = (int(n) for n in owner.split(":"))
+    for folder, names, files in os.walk(artifacts):
+        for path in [folder] + [os.path.join(folder, name) for name in names + files]:
+            os.lchown(path, uid, gid)
 
 
 if __name__ == "__main__":
-    in_own_mount_namespace()
+    as_root_in_own_mount_namespace()
+    atexit.register(give_artifacts_back)
     e.main(globals())

@@ -15,6 +15,12 @@ from .processes import TIME_SCALE, Timeout, stop_process, wait_for
 DESKTOP = (1280, 1024)
 FULL_SCREEN = (640, 480)
 
+# The X server itself: Debian's /usr/bin/Xorg starts the setuid wrapper of xserver-xorg-legacy
+# where that is installed, which lets only a console's user start a server. With the dummy
+# driver the server needs no console, no device and no root.
+XORG = "/usr/lib/xorg/Xorg"
+DUMMY_DRIVER = "/usr/lib/xorg/modules/drivers/dummy_drv.so"
+
 
 class XServer:
     """One X server of our own, on the first free display number."""
@@ -33,8 +39,7 @@ class XServer:
     def available(kind):
         if kind == "xvfb":
             return shutil.which("Xvfb") is not None
-        return (shutil.which("Xorg") is not None and os.geteuid() == 0 and
-                os.path.exists("/usr/lib/xorg/modules/drivers/dummy_drv.so"))
+        return os.access(XORG, os.X_OK) and os.path.exists(DUMMY_DRIVER)
 
     def command(self, display_fd):
         if self.kind == "xvfb":
@@ -42,7 +47,7 @@ class XServer:
                     "-nolisten", "tcp", "-noreset"] + self.args
         configdir = os.path.join(self.workdir, "xorg.conf.d")
         os.makedirs(configdir, exist_ok=True)
-        return ["Xorg", "-displayfd", str(display_fd), "-config", self.xorg_config,
+        return [XORG, "-displayfd", str(display_fd), "-config", self.xorg_config,
                 "-configdir", configdir, "-logfile", self.log_path, "-nolisten", "tcp",
                 "-noreset", "-novtswitch"] + self.args
 

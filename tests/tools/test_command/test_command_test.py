@@ -39,8 +39,9 @@ class SummaryTest(unittest.TestCase):
     def test_names_each_failed_test_with_its_run_and_a_test_not_run_is_failed(self):
         result = summary(fixture("passed.xml"), fixture("mixed.xml"))
         self.assertEqual(result.stdout.splitlines(), [
-            "tests: 3 passed, 2 skipped, 2 failed",
-            "skipped, not failed: 1 as no BMP Suite beside the project; 1 as no reason given",
+            "tests: 3 passed, 3 skipped, 2 failed",
+            "skipped, not failed: 1 as no BMP Suite beside the project; "
+            "1 as no xorg on this machine; 1 as cannot make a clean Debian root: no mmdebstrap",
             "failed test (mixed): scene.64.FrameTest.DrawsTheFloor",
             "failed test (mixed): e2e.windows.envmap_64 (not run: Unable to find executable)",
         ])
