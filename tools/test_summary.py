@@ -4,12 +4,14 @@ ctest runs.
 
     test_summary.py [--parts FILE] RUN.xml...
 
-FILE holds one line per part of the test command (tools/test.sh): its exit status, a tab and
-its name. Prints the totals over all runs; when tests were skipped, one line that says why (the
-reason each skipped test gave, with how many skipped for it); then the name of every failed
-test, with its run, and of every failed part. A test that ctest could not start (its program
-missing, a fixture failed) is failed, not skipped.
-Exits 1 when a part failed, a run holds no test at all, or a test failed.
+FILE holds one line per part of the test command (tools/test.sh): its exit status, its name,
+its log and the JUnit file it wrote if it ran tests, separated by tabs (the last two may be
+left out). Prints first the end of the output of every failed test, and the end of the log of
+every failed part whose failure no failed test explains; then the totals over all runs; when
+tests were skipped, one line that says why (the reason each skipped test gave, with how many
+skipped for it); then the name of every failed test, with its run, and of every failed part.
+A test that ctest could not start (its program missing, a fixture failed) is failed, not
+skipped. Exits 1 when a part failed, a run holds no test at all, or a test failed.
 """
 import argparse
 import ast
@@ -23,6 +25,9 @@ import xml.etree.ElementTree as ElementTree
 # any other reason for not running a test is a failure.
 SKIPPED_ON_PURPOSE = "SKIP_"
 
+
+# How many lines of a failed test's output, or of a failed part's log, the end shows.
+TAIL_LINES = 20
 
 # A script's unittest runner writes each skipped test as "NAME (CLASS) ... skipped 'REASON'",
 # the reason as Python writes a string.
@@ -63,14 +68,24 @@ def outcome(case):
     return "passed", None
 
 
+Part = collections.namedtuple("Part", "name status log junit")
+
+
 def read_parts(path):
-    """(name, status) of each part, in the order they ran."""
+    """Each part, in the order they ran."""
     parts = []
     with open(path, encoding="utf-8") as lines:
         for line in lines:
-            status, name = line.rstrip("\n").split("\t", 1)
-            parts.append((name, int(status)))
+            status, name, log, junit = (line.rstrip("\n").split("\t") + ["", ""])[:4]
+            parts.append(Part(name, int(status), log, junit))
     return parts
+
+
+def print_tail(heading, text):
+    lines = text.rstrip("\n").splitlines()[-TAIL_LINES:]
+    print(heading)
+    for line in lines:
+        print("    " + line)
 
 
 def main(argv):
@@ -83,6 +98,7 @@ def main(argv):
     reasons = collections.Counter()
     failed = []  # (run, test, why)
     empty = []
+    runs_with_failures = set()
     for path in args.runs:
         run = os.path.splitext(os.path.basename(path))[0]
         cases = ElementTree.parse(path).getroot().findall("testcase")
@@ -94,10 +110,19 @@ def main(argv):
                 reasons[why] += 1
             elif result == "failed":
                 failed.append((run, case.get("name"), why))
+                runs_with_failures.add(os.path.abspath(path))
+                print_tail("--- failed test (%s): %s, the end of its output:" %
+                           (run, case.get("name")), case.findtext("system-out") or "")
             else:
                 passed += 1
-    failed_parts = [(name, status) for name, status in
-                    (read_parts(args.parts) if args.parts else []) if status != 0]
+    failed_parts = [part for part in (read_parts(args.parts) if args.parts else [])
+                    if part.status != 0]
+    for part in failed_parts:
+        explained = part.junit and os.path.abspath(part.junit) in runs_with_failures
+        if part.log and not explained and os.path.exists(part.log):
+            with open(part.log, encoding="utf-8", errors="replace") as log:
+                print_tail("--- failed part: %s, the end of its log (%s):" %
+                           (part.name, part.log), log.read())
 
     skipped = sum(reasons.values())
     print(f"tests: {passed} passed, {skipped} skipped, {len(failed)} failed")
@@ -108,8 +133,9 @@ def main(argv):
         print(f"failed test ({run}): {test}" + (f" ({why})" if why else ""))
     for path in empty:
         print(f"no test ran in {path}")
-    for name, status in failed_parts:
-        print(f"failed part: {name} (exit status {status})")
+    for part in failed_parts:
+        log = f", log: {part.log}" if part.log else ""
+        print(f"failed part: {part.name} (exit status {part.status}{log})")
     return 1 if failed or empty or failed_parts else 0
 
 
