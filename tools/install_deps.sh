@@ -27,9 +27,10 @@ if [[ "${1:-}" == "--tests" ]]; then
                xserver-xorg-video-dummy valgrind)
     # A Wayland desktop for the end-to-end tests: weston on its X11 backend, with Xwayland.
     packages+=(weston xwayland)
-    # The packages' tests: a clean Debian root to install the .deb in, lintian, the menu
-    # entries' checker, and wrestool to read the Windows programs' version resource.
-    packages+=(mmdebstrap lintian desktop-file-utils icoutils)
+    # The packages' tests: a clean Debian root to install the .deb in (and mount, to bind
+    # folders into it), lintian, the menu entries' checker, and wrestool to read the Windows
+    # programs' version resource.
+    packages+=(mmdebstrap mount lintian desktop-file-utils icoutils)
 fi
 
 missing=()
