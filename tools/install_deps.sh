@@ -4,10 +4,18 @@
 #   tools/install_deps.sh --windows  cross-build the Windows programs and pack them
 #   tools/install_deps.sh --package  build the Debian package (tools/package_deb.sh)
 #   tools/install_deps.sh --tests  also everything the tests use, the Windows build included
+#   tools/install_deps.sh --clean-root  make a clean root and run the tests in it
+#                                        (tools/test_in_clean_root.sh)
 set -euo pipefail
 
-packages=(cmake make g++ pkg-config libgl-dev libglu1-mesa-dev freeglut3-dev libsdl2-dev
-          libpng-dev libgl1-mesa-dri xvfb xauth x11-utils imagemagick)
+if [[ "${1:-}" == "--clean-root" ]]; then
+    # mmdebstrap makes the root; slirp4netns gives its network namespace the mirror; ip brings
+    # up the namespace's loopback.
+    packages=(mmdebstrap slirp4netns iproute2 git)
+else
+    packages=(cmake make g++ pkg-config libgl-dev libglu1-mesa-dev freeglut3-dev libsdl2-dev
+              libpng-dev libgl1-mesa-dri xvfb xauth x11-utils imagemagick)
+fi
 if [[ "${1:-}" == "--package" || "${1:-}" == "--tests" ]]; then
     # dpkg-dev for dpkg-buildflags and dpkg-shlibdeps, file for CPack's stripping.
     packages+=(dpkg-dev file)
