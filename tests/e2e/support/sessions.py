@@ -50,16 +50,17 @@ class Session:
             raise
         return self
 
-    def start(self, binary=None, wrapper=(), watch=True, env=None):
+    def start(self, binary=None, wrapper=(), watch=True, env=None, closed_output=False):
         program = Program(self.server, binary or options().program, self.folder,
-                          options().watcher if watch else None, wrapper, env)
+                          options().watcher if watch else None, wrapper, env, closed_output)
         self.programs.append(program)
         self.stack.callback(program.stop)
         return program.start()
 
-    def start_drawing(self):
-        """Starts the program; gives it and its window once the window shows frames."""
-        program = self.start()
+    def start_drawing(self, **kwargs):
+        """Starts the program (start's arguments); gives it and its window once the window
+        shows frames."""
+        program = self.start(**kwargs)
         window = wait_for_demo_window(self.server, program)
         program.wait_frames(3)
         return program, window

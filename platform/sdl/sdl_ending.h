@@ -1,0 +1,21 @@
+// Shared between the SDL backend's files only: how the process ends when no orderly path is
+// left (a lost X server, a fatal signal). Without the Win32 types, so that the files
+// that speak X's protocol can include it beside X's own headers, which name BOOL differently.
+#pragma once
+
+namespace sdl {
+
+// From the start of the video on, a lost connection to the X server ends the process at once
+// (sdl_display_lost.cpp): its exit handlers would wait on the dead server.
+void endOnLostDisplay();
+// The desktop's display mode (sdl_desktop_mode.cpp): kept before a full-screen window may
+// change it, forgotten once SDL has put it back, and restored from anywhere the process ends
+// otherwise, a signal handler included; restoring twice does nothing more.
+void keepDesktopMode();
+void forgetDesktopMode();
+void restoreDesktopMode();
+// The signals that end the process at once (sdl_fatal_signals.cpp): from the start of the video
+// on, each gives the desktop its mode back first; a closed pipe ends nothing.
+void catchFatalSignals();
+
+} // namespace sdl
