@@ -6,8 +6,11 @@
 namespace sdl {
 
 // From the start of the video on, a lost connection to the X server ends the process at once
-// (sdl_display_lost.cpp): its exit handlers would wait on the dead server.
+// (sdl_display_lost.cpp): its exit handlers would wait on the dead server. endIfDisplayLost,
+// for a fault, ends it so if one of the process's X connections has been hung up by the server;
+// a signal handler may call it.
 void endOnLostDisplay();
+void endIfDisplayLost();
 // The desktop's display mode (sdl_desktop_mode.cpp): kept before a full-screen window may
 // change it, forgotten once SDL has put it back, and restored from anywhere the process ends
 // otherwise, a signal handler included; restoring twice does nothing more.

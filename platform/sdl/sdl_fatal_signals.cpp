@@ -1,7 +1,7 @@
 // The signals that end the process at once (a fault, an abort, or any other whose default is to
 // end it): the desktop's display mode comes back first, and the process then dies of the
-// signal as before. A closed pipe ends nothing: a message written to it is lost, the program
-// goes on.
+// signal as before. A fault while the X server has gone is the lost display (status 1, its
+// line). A closed pipe ends nothing: a message written to it is lost, the program goes on.
 #include "platform/sdl/sdl_ending.h"
 
 #include <csignal>
@@ -9,7 +9,7 @@
 
 namespace {
 
-// Faults, of the program or of a library it runs.
+// Faults, which a lost display can cause inside the GL driver.
 constexpr int kFaults[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 // The rest whose default ends the process, beside the real-time signals and the four that end
 // the program as a close request does (sdl_signals.cpp). SIGKILL cannot be caught: after it the
@@ -29,6 +29,9 @@ bool isFault(int number) {
 }
 
 void onFatalSignal(int number, siginfo_t* info, void* context) {
+    if (isFault(number)) {
+        sdl::endIfDisplayLost();
+    }
     sdl::restoreDesktopMode();
     const struct sigaction& before = g_before[number];
     if ((before.sa_flags & SA_SIGINFO) != 0) {

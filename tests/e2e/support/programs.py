@@ -53,7 +53,8 @@ class Program:
         self.watch = Watch(self.watch_path)
         extra = dict(env or {})
         if watcher:
-            extra["LD_PRELOAD"] = watcher
+            # Beside what the test preloads itself.
+            extra["LD_PRELOAD"] = " ".join(filter(None, [watcher, extra.get("LD_PRELOAD")]))
             extra["E2E_WATCH_LOG"] = self.watch_path
         # Standard output and error a pipe whose reader is gone, as after `| head -1`.
         self.closed_output = closed_output

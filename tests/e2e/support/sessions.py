@@ -96,6 +96,8 @@ def _parser():
     path = os.path.abspath
     parser.add_argument("--program", required=True, type=path)
     parser.add_argument("--watcher", required=True, type=path)
+    # Preloaded beside the watcher to kill the X server at a point of the start-up.
+    parser.add_argument("--server-death", dest="server_death", type=path)
     parser.add_argument("--xorg-config", type=path)
     parser.add_argument("--artifacts")
     parser.add_argument("--source-root", type=path)
@@ -115,7 +117,7 @@ def _parser():
 @functools.lru_cache(maxsize=None)
 def options():
     """The test script's command line, read once: --program BINARY --watcher LIB
-    [--xorg-config FILE] [--artifacts DIR] [--source-root DIR] [--hook DLL --launcher EXE
+    [--server-death LIB] [--xorg-config FILE] [--artifacts DIR] [--source-root DIR] [--hook DLL --launcher EXE
     [--linux-program BINARY]] [--build DIR] [--deb FILE] [--programs NAME...]
     [--icon-sizes N...], then the names of the tests to run, if not all."""
     return _parser().parse_known_args()[0]
