@@ -110,6 +110,7 @@ bool ensureVideo() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     sdl::catchFatalSignals();
     sdl::endOnLostDisplay();
+    sdl::takeXErrors();
     const char* insteadOfWayland = keepToX11();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         sayWhyNotWayland(insteadOfWayland);

@@ -1,5 +1,5 @@
 // Shared between the SDL backend's files only: how the process ends when no orderly path is
-// left (a lost X server, a fatal signal). Without the Win32 types, so that the files
+// left (a lost X server, an X error, a fatal signal). Without the Win32 types, so that the files
 // that speak X's protocol can include it beside X's own headers, which name BOOL differently.
 #pragma once
 
@@ -11,6 +11,9 @@ namespace sdl {
 // a signal handler may call it.
 void endOnLostDisplay();
 void endIfDisplayLost();
+// From the start of the video on, an X protocol error of OpenGL's is left to the call that
+// made it, and any other ends the process with status 1 (sdl_x_errors.cpp).
+void takeXErrors();
 // The desktop's display mode (sdl_desktop_mode.cpp): kept before a full-screen window may
 // change it, forgotten once SDL has put it back, and restored from anywhere the process ends
 // otherwise, a signal handler included; restoring twice does nothing more.
