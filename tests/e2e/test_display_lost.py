@@ -11,8 +11,9 @@ import support as e
 # Where in the start-up the server dies (support/server_death_preload.c): as SDL makes the
 # window, Xlib meets the dead server; as Mesa's GLX asks for the MIT-SHM extension through
 # xcb, xcb does, and Mesa read the missing reply (SIGSEGV, 2 of 40 start-ups killed from
-# outside).
-DEATHS_IN_START_UP = ["window", "glx"]
+# outside); as freeglut opens its display, it says it cannot and exits, and the exit handlers
+# meet the dead server.
+DEATHS_IN_START_UP = ["window", "glx", "glut"]
 
 LOST = "Kavrion: Die Verbindung zum X-Server %s ist abgebrochen."
 # A few seconds for the next X request to fail and the process to go; a teardown over the dead

@@ -4,6 +4,7 @@
 //   window  as SDL starts to make the first window (Xlib is the first to meet the dead server)
 //   glx     as Mesa's GLX first waits for a reply of its own through xcb, under Xlib (xcb is
 //           the first to meet it, and Xlib's handler of a lost connection does not run)
+//   glut    as freeglut opens its own display, once the window and its context are up
 // The server is killed, and the call goes on once it is dead, its end of every connection
 // closed.
 #define _GNU_SOURCE
@@ -14,6 +15,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
+#include <X11/Xlib.h>
 #include <xcb/xcb.h>
 
 static int g_killed = 0;
@@ -71,4 +73,19 @@ xcb_query_extension_reply_t* xcb_query_extension_reply(xcb_connection_t* connect
         killServer();
     }
     return real(connection, cookie, error);
+}
+
+static int calledFrom(const void* address, const char* library) {
+    Dl_info caller;
+    return dladdr(address, &caller) != 0 && caller.dli_fname != NULL &&
+           strstr(caller.dli_fname, library) != NULL;
+}
+
+Display* XOpenDisplay(const char* name) {
+    typedef Display* (*OpenFn)(const char*);
+    OpenFn real = (OpenFn)dlsym(RTLD_NEXT, "XOpenDisplay");
+    if (killsAt("glut") && calledFrom(__builtin_return_address(0), "libglut")) {
+        killServer();
+    }
+    return real(name);
 }
