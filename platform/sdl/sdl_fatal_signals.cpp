@@ -5,7 +5,6 @@
 #include "platform/sdl/sdl_ending.h"
 
 #include <csignal>
-#include <cstring>
 
 namespace {
 
