@@ -46,8 +46,9 @@ def _unescape(text):
 
 
 class Program:
-    def __init__(self, server, binary, cwd, watcher=None, wrapper=(), env=None):
+    def __init__(self, server, binary, cwd, watcher=None, wrapper=(), env=None, closed=()):
         self.server, self.binary, self.cwd = server, binary, cwd
+        self.closed = tuple(closed)  # standard streams (0, 1, 2) the program starts without
         self.watch_path = os.path.join(cwd, "watch.log")
         self.watch = Watch(self.watch_path)
         extra = dict(env or {})
@@ -60,10 +61,15 @@ class Program:
         self.output_path = os.path.join(cwd, "program.out")
 
     def start(self):
+        def close_streams():
+            for stream in self.closed:
+                os.close(stream)
+
         with open(self.output_path, "wb") as out:
             self.process = subprocess.Popen(self.command, cwd=self.cwd, env=self.env,
                                             stdin=subprocess.DEVNULL, stdout=out,
-                                            stderr=subprocess.STDOUT, start_new_session=True)
+                                            stderr=subprocess.STDOUT, start_new_session=True,
+                                            preexec_fn=close_streams if self.closed else None)
         return self
 
     @property

@@ -50,9 +50,9 @@ class Session:
             raise
         return self
 
-    def start(self, binary=None, wrapper=(), watch=True, env=None):
+    def start(self, binary=None, wrapper=(), watch=True, env=None, closed=()):
         program = Program(self.server, binary or options().program, self.folder,
-                          options().watcher if watch else None, wrapper, env)
+                          options().watcher if watch else None, wrapper, env, closed)
         self.programs.append(program)
         self.stack.callback(program.stop)
         return program.start()
