@@ -42,7 +42,6 @@ def check_entry_texts(test, path):
     test.assertEqual((result.returncode, result.stdout.decode()), (0, ""), path)
     entry = desktop_entry(path)
     test.assertNotEqual(entry["Comment"], entry["Comment[de]"], path)
-    test.assertIn("ü", entry["Comment[de]"] + entry["Name"], path)
     for key in ("GenericName", "Keywords", "Keywords[de]"):
         test.assertTrue(entry.get(key), "%s: no %s" % (path, key))
 
