@@ -120,8 +120,7 @@ def options():
     """The test script's command line, read once: --program BINARY --watcher LIB
     [--server-death LIB] [--xorg-config FILE] [--artifacts DIR] [--source-root DIR]
     [--hook DLL --launcher EXE [--linux-program BINARY]] [--build DIR] [--package FILE...]
-    [--programs NAME...]
-    [--icon-sizes N...], then the names of the tests to run, if not all."""
+    [--programs NAME...] [--icon-sizes N...], then the names of the tests to run, if not all."""
     return _parser().parse_known_args()[0]
 
 
