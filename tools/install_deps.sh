@@ -17,8 +17,10 @@ else
               libpng-dev libgl1-mesa-dri xvfb xauth x11-utils imagemagick)
 fi
 if [[ "${1:-}" == "--package" || "${1:-}" == "--tests" ]]; then
-    # dpkg-dev for dpkg-buildflags and dpkg-shlibdeps, file for CPack's stripping.
-    packages+=(dpkg-dev file)
+    # dpkg-buildpackage with debhelper, and debian/control's Build-Depends that the demo's
+    # own build does not already need (dpkg-checkbuilddeps, which dpkg-buildpackage runs,
+    # says what is missing).
+    packages+=(dpkg-dev build-essential debhelper pkgconf libpng-dev)
 fi
 if [[ "${1:-}" == "--windows" || "${1:-}" == "--tests" ]]; then
     # MinGW-w64 for the cross-build, zip for the package, Wine to run the programs in tests.
@@ -39,6 +41,9 @@ if [[ "${1:-}" == "--tests" ]]; then
     # folders into it), lintian, the menu entries' checker, and wrestool to read the Windows
     # programs' version resource.
     packages+=(mmdebstrap mount lintian desktop-file-utils icoutils)
+    # The packages' autopkgtest (debian/tests/), run in a clean root; diffoscope shows how
+    # two builds of a package differ, where they do.
+    packages+=(autopkgtest diffoscope-minimal)
 fi
 
 missing=()
