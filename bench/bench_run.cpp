@@ -14,6 +14,7 @@
 #include "platform/platform.h"
 #include "scene/build_settings.h"
 #include "scene/cube_faces.h"
+#include "scene/frame_state.h"
 #include "scene/render_scene.h"
 #include "scene/scene.h"
 #include "scene/update_cube_map.h"

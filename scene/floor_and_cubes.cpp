@@ -5,7 +5,7 @@
 #include "platform/gl.h"
 #include "platform/platform.h"
 #include "scene/face_volume.h"
-#include "scene/render_scene.h"
+#include "scene/frame_state.h"
 #include "scene/tick_angles.h"
 #include "textures/scene_textures.h"
 

@@ -8,6 +8,7 @@
 #include "scene/cube_faces.h"
 #include "scene/face_overlay.h"
 #include "scene/floor_and_cubes.h"
+#include "scene/frame_state.h"
 #include "scene/scene.h"
 #include "scene/spheres.h"
 #include "textures/scene_textures.h"

@@ -8,7 +8,7 @@
 #include "scene/build_settings.h"
 #include "scene/face_overlay.h"
 #include "scene/floor_and_cubes.h"
-#include "scene/init_renderer.h"
+#include "scene/frame_state.h"
 #include "scene/scene.h"
 #include "scene/skybox.h"
 #include "scene/spheres.h"

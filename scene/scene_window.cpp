@@ -4,6 +4,7 @@
 
 #include "platform/gl.h"
 #include "platform/platform.h"
+#include "scene/frame_state.h"
 #include "textures/scene_textures.h"
 
 int g_sceneWidth = 0;

@@ -9,7 +9,7 @@
 #include "scene/face_transfer.h"
 #include "scene/face_volume.h"
 #include "scene/floor_and_cubes.h"
-#include "scene/render_scene.h"
+#include "scene/frame_state.h"
 #include "scene/scene.h"
 #include "scene/skybox.h"
 #include "scene/spheres.h"

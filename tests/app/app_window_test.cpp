@@ -2,6 +2,7 @@
 // what is built and released, and the boxes the user sees.
 #include "app/app_window.h"
 #include "platform/script/script.h"
+#include "scene/frame_state.h"
 #include "scene/scene.h"
 
 #include <gtest/gtest.h>

@@ -6,6 +6,7 @@
 #include "scene/build_settings.h"
 #include "scene/cube_faces.h"
 #include "scene/floor_and_cubes.h"
+#include "scene/frame_state.h"
 #include "scene/init_renderer.h"
 #include "scene/render_scene.h"
 #include "scene/scene.h"

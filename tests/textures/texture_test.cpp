@@ -3,6 +3,7 @@
 // without touching the new context's other textures.
 #include "platform/gl.h"
 #include "platform/script/script.h"
+#include "scene/frame_state.h"
 #include "scene/init_renderer.h"
 #include "scene/scene.h"
 #include "tests/scene/support/gl_rig.h"
