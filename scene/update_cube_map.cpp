@@ -10,7 +10,7 @@
 #include "scene/face_volume.h"
 #include "scene/floor_and_cubes.h"
 #include "scene/frame_state.h"
-#include "scene/scene.h"
+#include "scene/scene_window.h"
 #include "scene/skybox.h"
 #include "scene/spheres.h"
 
@@ -131,7 +131,7 @@ void updateCubeMap(std::uint32_t cubeMap, int index) {
     // Too small a window: keep the last reflection rather than copy undefined pixels into it.
     // The main view still gets the viewport and matrices of a finished pass.
     if (!clientAreaHoldsFace()) {
-        resizeScene(g_sceneWidth, g_sceneHeight);
+        restoreMainViewport();
         return;
     }
 
@@ -146,5 +146,5 @@ void updateCubeMap(std::uint32_t cubeMap, int index) {
         renderFacesInTheCorner(cubeMap, index);
     }
 
-    resizeScene(g_sceneWidth, g_sceneHeight);
+    restoreMainViewport();
 }
