@@ -13,7 +13,7 @@
 #include "platform/llvmpipe/llvmpipe_render_threads.h"
 #include "platform/platform.h"
 #include "scene/build_settings.h"
-#include "scene/cube_faces.h"
+#include "scene/face_transfer.h"
 #include "scene/frame_state.h"
 #include "scene/render_scene.h"
 #include "scene/scene.h"

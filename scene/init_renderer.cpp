@@ -7,6 +7,7 @@
 #include "scene/build_settings.h"
 #include "scene/cube_faces.h"
 #include "scene/face_overlay.h"
+#include "scene/face_transfer.h"
 #include "scene/floor_and_cubes.h"
 #include "scene/frame_state.h"
 #include "scene/scene.h"

@@ -97,7 +97,7 @@ void renderFace(int face, int index) {
 // (on llvmpipe every glCopyTexSubImage2D is a job of its own with its own wait, as ltrace -S
 // shows), while the read-back takes all six with one wait.
 void renderFacesSideBySide(std::uint32_t cubeMap, int index) {
-    clearDepth(3 * kFaceSize, 2 * kFaceSize);
+    clearDepth(kBlockColumns * kFaceSize, kBlockRows * kFaceSize);
     for (int face = 0; face < 6; ++face) {
         const FaceSquare square = sideBySideSquare(face);
         glViewport(square.x, square.y, kFaceSize, kFaceSize);
@@ -122,7 +122,7 @@ bool clientAreaHoldsFace() {
 }
 
 bool clientAreaHoldsSixFaces() {
-    return g_sceneWidth >= 3 * kFaceSize && g_sceneHeight >= 2 * kFaceSize;
+    return g_sceneWidth >= kBlockColumns * kFaceSize && g_sceneHeight >= kBlockRows * kFaceSize;
 }
 
 } // namespace

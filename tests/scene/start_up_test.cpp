@@ -6,6 +6,7 @@
 #include "scene/build_settings.h"
 #include "scene/cube_faces.h"
 #include "scene/face_overlay.h"
+#include "scene/face_transfer.h"
 #include "scene/frame_state.h"
 #include "scene/init_renderer.h"
 #include "tests/scene/support/gl_rig.h"
