@@ -83,12 +83,12 @@ void renderFace(int face, int index) {
         popInverseFaceView();
     }
 
-    drawFloorAndCubesInFace(seenBy);
+    drawFloorAndCubes(seenBy);
     glPopMatrix();
 
     // The skybox last, behind all of it, and without the move to the sphere, so that it stays
     // centred on the eye.
-    drawSkyboxInFace(seenBy);
+    drawSkybox(seenBy);
 }
 
 // Taking a face out of the back buffer waits until the rasteriser has finished what was drawn

@@ -248,7 +248,7 @@ TEST_F(FrameTest, DrawingOperationsKeepTheStateInvariants) {
     glPushMatrix();
     glRotatef(g_viewSpin, 0.0f, 0.0f, 1.0f);
     MatrixState before = matrixState();
-    drawSkybox();
+    drawSkybox(nullptr);
     expectInvariants(before, "drawSkybox");
     expectCubeMapping(false, 0);
     glPopMatrix();
@@ -261,7 +261,7 @@ TEST_F(FrameTest, DrawingOperationsKeepTheStateInvariants) {
         expectInvariants(before, sphere == 0 ? "drawSphere(0)" : "drawSphere(1)");
         expectCubeMapping(true, g_cubeMaps[sphere]);
     }
-    drawFloorAndCubes();
+    drawFloorAndCubes(nullptr);
     expectInvariants(before, "drawFloorAndCubes");
     expectCubeMapping(false, 0);
 
