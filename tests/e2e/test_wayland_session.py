@@ -46,19 +46,27 @@ class Weston:
                    "--width=%d" % WESTON_WIDTH, "--height=%d" % WESTON_HEIGHT,
                    "--socket=envmap-e2e", "--xwayland", "--idle-time=0", "--no-config",
                    "--log=%s" % self.log_path]
-        with open(os.path.join(self.folder, "weston.out"), "wb") as out:
-            self.process = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL,
-                                            stdout=out, stderr=subprocess.STDOUT,
-                                            start_new_session=True)
-        number = e.wait_for(self._xwayland_display, 30, "weston to start Xwayland")
-        return Xwayland(self.folder, ":%s" % number, self.wayland_env())
 
-    def _xwayland_display(self):
-        if self.process.poll() is not None:
-            raise AssertionError("weston ended at start (exit %d):\n%s" %
-                                 (self.process.returncode, self.log()))
+        def spawn(_number):
+            # The log of an attempt that did not get its display is kept beside the next.
+            if os.path.exists(self.log_path):
+                os.replace(self.log_path, self.log_path + ".earlier")
+            with open(os.path.join(self.folder, "weston.out"), "ab") as out:
+                return subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL,
+                                        stdout=out, stderr=subprocess.STDOUT,
+                                        start_new_session=True)
+
+        # weston takes the first display for Xwayland that lacks a lock file.
+        try:
+            self.process, number = e.start_on_free_display(spawn, self._xwayland_display,
+                                                           "weston", steer=True)
+        except AssertionError as error:
+            raise AssertionError("%s; weston's log:\n%s" % (error, self.log())) from None
+        return Xwayland(self.folder, ":%d" % number, self.wayland_env())
+
+    def _xwayland_display(self, _process, _number):
         match = re.search(r"xserver listening on display :(\d+)", self.log())
-        return match and match.group(1)
+        return match and int(match.group(1))
 
     def log(self):
         if not os.path.exists(self.log_path):

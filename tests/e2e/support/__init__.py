@@ -33,4 +33,4 @@ from .windows_and_keys import (TITLE, Window, answer_box, demo_windows, focus, i
                                switch_display_mode, tap_key,
                                top_level_windows, wait_for_box, wait_for_demo_window,
                                windows_named)
-from .x_servers import DESKTOP, FULL_SCREEN, XServer, display_mode
+from .x_servers import DESKTOP, FULL_SCREEN, XServer, display_mode, start_on_free_display
