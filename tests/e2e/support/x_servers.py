@@ -90,17 +90,25 @@ def lock_files_below(number):
     made = []
     try:
         for below in range(number):
-            path = lock_file(below)
-            with contextlib.suppress(FileExistsError):
-                handle = os.open(path, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o444)
-                made.append(path)
-                with os.fdopen(handle, "w") as lock:
-                    lock.write("%10d\n" % os.getpid())  # as X servers write theirs
+            if take_lock_file(below):
+                made.append(lock_file(below))
         yield
     finally:
         for path in made:
             with contextlib.suppress(OSError):
                 os.unlink(path)
+
+
+def take_lock_file(number):
+    """Makes display number's lock file in this process's name, as an X server writes its
+    own; False where there is one already."""
+    try:
+        handle = os.open(lock_file(number), os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o444)
+    except FileExistsError:
+        return False
+    with os.fdopen(handle, "w") as lock:
+        lock.write("%10d\n" % os.getpid())
+    return True
 
 
 def _listening_inodes(name):
