@@ -66,13 +66,16 @@ class Holder:
             self.stack.callback(_remove, name)
 
     def names(self):
-        """The lock file's text and the socket file's inode, as far as they are there."""
+        """The held lock file's text and the held socket file's inode, as far as they are
+        there. (Other tests that lead weston to a display may add a lock file for a while.)"""
         lock, socket_inode = None, None
-        with contextlib.suppress(FileNotFoundError):
-            with open(x_servers.lock_file(self.number)) as text:
-                lock = text.read()
-        with contextlib.suppress(FileNotFoundError):
-            socket_inode = os.stat(x_servers.socket_file(self.number)).st_ino
+        if self.lock:
+            with contextlib.suppress(FileNotFoundError):
+                with open(x_servers.lock_file(self.number)) as text:
+                    lock = text.read()
+        if self.socket_file:
+            with contextlib.suppress(FileNotFoundError):
+                socket_inode = os.stat(x_servers.socket_file(self.number)).st_ino
         return lock, socket_inode
 
     def __exit__(self, *_exception):
