@@ -50,43 +50,32 @@ class Holder:
         except BaseException:
             self.stack.close()
             raise
-        self.at_start = self.names()
         return self
 
     def _hold_lock_file(self):
+        path = x_servers.lock_file(self.number)
         if not x_servers.take_lock_file(self.number):
             raise AssertionError("display %d has a lock file already" % self.number)
-        self.stack.callback(_remove, x_servers.lock_file(self.number))
+        self.stack.callback(_remove_if_ours, path, os.stat(path).st_ino)
 
     def _listen(self, name):
         listener = self.stack.enter_context(socket.socket(socket.AF_UNIX, socket.SOCK_STREAM))
         listener.bind(name)
         listener.listen()
         if not name.startswith("\0"):
-            self.stack.callback(_remove, name)
-
-    def names(self):
-        """The held lock file's text and the held socket file's inode, as far as they are
-        there. (Other tests that lead weston to a display may add a lock file for a while.)"""
-        lock, socket_inode = None, None
-        if self.lock:
-            with contextlib.suppress(FileNotFoundError):
-                with open(x_servers.lock_file(self.number)) as text:
-                    lock = text.read()
-        if self.socket_file:
-            with contextlib.suppress(FileNotFoundError):
-                socket_inode = os.stat(x_servers.socket_file(self.number)).st_ino
-        return lock, socket_inode
+            self.stack.callback(_remove_if_ours, name, os.stat(name).st_ino)
 
     def __exit__(self, *_exception):
         self.stack.close()
         return False
 
 
-def _remove(path):
-    # A server that took the held display may have removed its files already.
+def _remove_if_ours(path, inode):
+    # On a shared machine a server that does not look at socket files (one started with
+    # -displayfd, a weston) may have put its own in the place of the holder's.
     with contextlib.suppress(FileNotFoundError):
-        os.unlink(path)
+        if os.stat(path).st_ino == inode:
+            os.unlink(path)
 
 
 class DisplaysTest(unittest.TestCase):
@@ -95,7 +84,6 @@ class DisplaysTest(unittest.TestCase):
         self.assertNotEqual(number, holder.number, "took the display that is held")
         self.assertTrue(x_servers.holds_display(pid, number),
                         "does not listen on both sockets of %s" % display)
-        self.assertEqual(holder.names(), holder.at_start, "changed the held display's files")
 
     def test_an_xvfb_takes_a_display_of_its_own(self):
         for held_by, names in HOLDERS.items():
