@@ -84,9 +84,10 @@ def choosing_display():
 @contextlib.contextmanager
 def lock_files_below(number):
     """Lock files in this process's name for the displays below number that lack one, while
-    a program that takes the first display without a lock file chooses (weston, for its
-    Xwayland: it does not move on where the abstract socket is taken, when /etc/localtime is
-    missing, as in a fresh root)."""
+    a program that takes the first display without a lock file chooses: weston, for its
+    Xwayland, looks at no socket file, and where /etc/localtime is missing (as in a fresh
+    root) not at the abstract socket either (it means to move on where that is taken, but the
+    log line it writes first resets errno)."""
     made = []
     try:
         for below in range(number):
