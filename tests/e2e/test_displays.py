@@ -12,6 +12,7 @@ without a lock file, whatever holds its sockets).
 
 import contextlib
 import os
+import signal
 import socket
 import tempfile
 import unittest
@@ -95,6 +96,19 @@ class DisplaysTest(unittest.TestCase):
                     self.check_beside(holder, server.process.pid, server.display)
                 finally:
                     server.stop()
+
+    def test_a_killed_xvfb_leaves_its_display_free(self):
+        # As test_display_lost.py kills them: no time to remove its lock file and socket file.
+        with tempfile.TemporaryDirectory(prefix="envmap-e2e-") as folder:
+            server = e.XServer(folder)
+            try:
+                server.start()
+                number = int(server.display.lstrip(":"))
+                os.kill(server.process.pid, signal.SIGKILL)
+                server.process.wait()
+            finally:
+                server.stop()
+            self.assertTrue(x_servers.display_free(number), "%s is left taken" % server.display)
 
     def test_westons_xwayland_takes_a_display_of_its_own(self):
         if not Weston.available():

@@ -8,7 +8,7 @@ import shutil
 import subprocess
 
 from .processes import stop_process, wait_for
-from .x_servers import XServer, start_on_free_display
+from .x_servers import XServer, remove_leftovers, start_on_free_display
 
 WESTON_WIDTH, WESTON_HEIGHT = 1280, 1024
 
@@ -21,6 +21,7 @@ class Weston:
         self.runtime = os.path.join(folder, "runtime")
         self.log_path = os.path.join(folder, "weston.log")
         self.process = None
+        self.number = None  # Xwayland's display
 
     @staticmethod
     def available():
@@ -49,11 +50,11 @@ class Weston:
 
         # weston takes the first display for Xwayland that lacks a lock file.
         try:
-            self.process, number = start_on_free_display(spawn, self._xwayland_display,
-                                                           "weston", steer=True)
+            self.process, self.number = start_on_free_display(
+                spawn, self._xwayland_display, "weston", steer=True)
         except AssertionError as error:
             raise AssertionError("%s; weston's log:\n%s" % (error, self.log())) from None
-        return Xwayland(self.folder, ":%d" % number, self.wayland_env())
+        return Xwayland(self.folder, ":%d" % self.number, self.wayland_env())
 
     def _xwayland_display(self, _process, _number):
         match = re.search(r"xserver listening on display :(\d+)", self.log())
@@ -68,6 +69,8 @@ class Weston:
     def stop(self):
         # Xwayland and weston's own clients are in weston's process group.
         stop_process(self.process)
+        if self.process is not None and self.number is not None:
+            remove_leftovers(self.process.pid, self.number)
         self.process = None
 
 

@@ -112,6 +112,21 @@ def take_lock_file(number):
     return True
 
 
+def remove_leftovers(pid, number):
+    """The lock file and socket file of display number, where the lock file still names the
+    process pid, which has ended: a server killed outright (test_display_lost.py kills its
+    servers with SIGKILL) leaves both, and the number would be lost to every later test."""
+    try:
+        with open(lock_file(number)) as lock:
+            if lock.read().strip() != str(pid):
+                return
+    except OSError:
+        return
+    for path in (socket_file(number), lock_file(number)):
+        with contextlib.suppress(FileNotFoundError):
+            os.unlink(path)
+
+
 def _listening_inodes(name):
     with open("/proc/net/unix") as table:
         return {fields[6] for fields in (line.split() for line in table)
@@ -242,6 +257,8 @@ class XServer:
 
     def stop(self):
         stop_process(self.process)
+        if self.process is not None:
+            remove_leftovers(self.process.pid, int(self.display.lstrip(":")))
         self.process = None
 
 
