@@ -3,91 +3,20 @@ program draws through X11 all the same, in Xwayland, and says nothing about it; 
 X display can be had does it say why it cannot start.
 
 The desktop is a weston of the test's own on its X11 backend, inside an Xvfb of the test's own,
-with Xwayland on a display number that weston picks and a runtime folder in the test's folder.
+with Xwayland (support/wayland.py).
 Keys go in where a user's do, at weston's window; the program's window is read back from
 Xwayland, and what weston shows of it from the Xvfb. (weston's headless backend has no seat:
 no keyboard for Xwayland, and SDL 2.26's Wayland driver crashes as its video starts there.)
 """
 
-import os
 import re
-import shutil
-import subprocess
 import unittest
 
 import support as e
 from support import scene_checks
+from support.wayland import WESTON_HEIGHT, WESTON_WIDTH, Weston
 
-WESTON_WIDTH, WESTON_HEIGHT = 1280, 1024
 DRIVER_LINE = "SDL_VIDEODRIVER=wayland"
-
-
-class Weston:
-    """weston on its X11 backend in the Xvfb `host`, with Xwayland; stop() ends all of it."""
-
-    def __init__(self, folder, host):
-        self.folder, self.host = folder, host
-        self.runtime = os.path.join(folder, "runtime")
-        self.log_path = os.path.join(folder, "weston.log")
-        self.process = None
-
-    @staticmethod
-    def available():
-        return all(shutil.which(tool) for tool in ("weston", "Xwayland", "Xvfb"))
-
-    def wayland_env(self):
-        return {"XDG_RUNTIME_DIR": self.runtime, "WAYLAND_DISPLAY": "envmap-e2e"}
-
-    def start(self):
-        os.mkdir(self.runtime, 0o700)
-        env = self.host.env(self.wayland_env())
-        del env["WAYLAND_DISPLAY"]  # weston is the Xvfb's client, not a nested one
-        command = ["weston", "--backend=x11-backend.so", "--use-pixman",
-                   "--width=%d" % WESTON_WIDTH, "--height=%d" % WESTON_HEIGHT,
-                   "--socket=envmap-e2e", "--xwayland", "--idle-time=0", "--no-config",
-                   "--log=%s" % self.log_path]
-        with open(os.path.join(self.folder, "weston.out"), "wb") as out:
-            self.process = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL,
-                                            stdout=out, stderr=subprocess.STDOUT,
-                                            start_new_session=True)
-        number = e.wait_for(self._xwayland_display, 30, "weston to start Xwayland")
-        return Xwayland(self.folder, ":%s" % number, self.wayland_env())
-
-    def _xwayland_display(self):
-        if self.process.poll() is not None:
-            raise AssertionError("weston ended at start (exit %d):\n%s" %
-                                 (self.process.returncode, self.log()))
-        match = re.search(r"xserver listening on display :(\d+)", self.log())
-        return match and match.group(1)
-
-    def log(self):
-        if not os.path.exists(self.log_path):
-            return ""
-        with open(self.log_path, errors="replace") as log:
-            return log.read()
-
-    def stop(self):
-        # Xwayland and weston's own clients are in weston's process group.
-        e.stop_process(self.process)
-        self.process = None
-
-
-class Xwayland(e.XServer):
-    """The X display that weston serves through Xwayland. The programs started on it find the
-    Wayland desktop in their environment, with SDL asked for Wayland."""
-
-    def __init__(self, folder, display, wayland_env):
-        super().__init__(folder, "xwayland")
-        self.display, self.wayland = display, wayland_env
-
-    def env(self, extra=None):
-        return super().env(dict(self.wayland, SDL_VIDEODRIVER="wayland", **(extra or {})))
-
-    def answers(self):
-        # weston starts Xwayland for the first X client that comes.
-        e.wait_for(lambda: self.run(["xdpyinfo"], check=False).returncode == 0, 30,
-                   "Xwayland on %s to answer" % self.display)
-        return self
 
 
 def start_program(session, server, env=None, without=()):

@@ -3,6 +3,7 @@
 #include "platform/gl.h"
 #include "scene/build_settings.h"
 #include "scene/face_overlay.h"
+#include "scene/frame_state.h"
 #include "scene/init_renderer.h"
 #include "scene/render_scene.h"
 #include "scene/scene.h"
@@ -247,7 +248,7 @@ TEST_F(FaceOverlayTest, WithoutTheOverlayTheCornerShowsTheMainView) {
             if (px < kCrossLeft || px >= kCrossRight || py < kCrossBottom || py >= kCrossTop) {
                 return std::nullopt;
             }
-            return view::stable(background, camera.eye, direction, 1.0);
+            return view::stable(background, camera.eye, direction, view::kStableDegrees);
         },
         view::kCodedColourTolerance);
     EXPECT_GE(comparison.judged, (kCrossRight - kCrossLeft) * (kCrossTop - kCrossBottom) / 2);

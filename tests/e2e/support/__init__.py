@@ -1,7 +1,7 @@
 """Runs the demo programs the way a user does, on X servers of the test's own.
 
 Each test starts its own server (Xvfb for windowed runs, Xorg with the dummy video driver for
-full-screen runs) on a display number the server picks itself, starts a program in a folder of
+full-screen runs) on a display number that no one else has, starts a program in a folder of
 its own, drives it with real key presses through XTEST, reads the screen back and stops
 everything it started on every path, timeouts and failures included.
 
@@ -9,7 +9,9 @@ The support is one module per concern; the test scripts take the common names fr
 `import support as e`, and the checks from their modules (`from support import scene_checks`):
 
   processes         waiting (E2E_TIME_SCALE), stopping a process group, signals as exceptions
-  x_servers         XServer, the display mode, the dummy driver's desktop and full-screen modes
+  x_servers         XServer, the display numbers no one else has, the display mode, the dummy
+                    driver's desktop and full-screen modes
+  wayland           Weston, a Wayland desktop in an Xvfb, and the Xwayland display it serves
   windows_and_keys  the program's windows and boxes, key presses, close, minimise, restore
   screenshots       Image and the tests of its pixels
   pictures          the test pictures in data/, the colours they show, and broken ones
@@ -33,4 +35,4 @@ from .windows_and_keys import (TITLE, Window, answer_box, demo_windows, focus, i
                                switch_display_mode, tap_key,
                                top_level_windows, wait_for_box, wait_for_demo_window,
                                windows_named)
-from .x_servers import DESKTOP, FULL_SCREEN, XServer, display_mode
+from .x_servers import DESKTOP, FULL_SCREEN, XServer, display_mode, start_on_free_display
