@@ -9,21 +9,16 @@ import glob
 import os
 import shutil
 import subprocess
-import sys
 import tempfile
 import unittest
-import urllib.request
 
 import support as e
-from support import scene_checks
+from support import debian_root, scene_checks
 
 # The info tag that lintian may give, and why it is kept: the seven pictures (4.8 MB) are the
 # programs' only data, and an architecture-independent package of them for a package of one
 # architecture would bring nothing.
 LINTIAN_INFO_KEPT = {"arch-dep-package-has-big-usr-share"}
-
-DEBIAN_MIRROR = "http://deb.debian.org/debian"
-
 
 def desktop_entry(path):
     parser = configparser.ConfigParser(interpolation=None)
@@ -112,74 +107,12 @@ class CmakeInstallTest(unittest.TestCase):
                                       wrapper, test_pictures_in)
 
 
-class DebianRoot:
-    """A clean Debian 12 root in a temporary folder of its own, made with mmdebstrap, with
-    /proc, /dev and /sys bound into it while the test runs; all of it gone at the end. The
-    test runs in a mount namespace of its own (main), so that no mount outlives it."""
-
-    def __init__(self):
-        self.folder = tempfile.mkdtemp(prefix="envmap-root-")
-        self.root = os.path.join(self.folder, "root")
-        self.mounts = []
-
-    def make(self):
-        subprocess.run(["mmdebstrap", "--quiet", "--variant=apt", "bookworm", self.root,
-                        DEBIAN_MIRROR], check=True, stdin=subprocess.DEVNULL)
-        # X clients in the root reach the test's X server through its abstract socket, as
-        # the root shares the network namespace.
-        for name in ("proc", "dev", "sys"):
-            self.bind("/" + name, "/" + name)
-
-    def bind(self, source, inside, read_only=False):
-        target = self.root + inside
-        os.makedirs(target, exist_ok=True)
-        subprocess.run(["mount", "--rbind", source, target], check=True)
-        self.mounts.append(target)
-        if read_only:
-            subprocess.run(["mount", "-o", "remount,bind,ro", target], check=True)
-
-    def unbind(self, inside):
-        target = self.root + inside
-        subprocess.run(["umount", "--recursive", target], check=True)
-        self.mounts.remove(target)
-
-    def run(self, *command, check=True):
-        return subprocess.run(["chroot", self.root] + list(command), check=check,
-                              env=dict(os.environ, DEBIAN_FRONTEND="noninteractive"),
-                              stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                              stderr=subprocess.STDOUT)
-
-    def remove(self):
-        for target in reversed(self.mounts):
-            subprocess.run(["umount", "--recursive", target], check=False)
-        with open("/proc/self/mounts") as mounts:
-            left = [line.split()[1] for line in mounts
-                    if line.split()[1].startswith(self.folder + "/")]
-        if left:
-            # Deleting the tree now would delete what is bound into it.
-            raise AssertionError("still mounted, %s left in place: %s" % (self.folder, left))
-        shutil.rmtree(self.folder)
-
-
-def cannot_make_a_root():
-    """Why this machine cannot make a Debian root, or None."""
-    if os.geteuid() != 0:
-        return "not root"
-    if shutil.which("mmdebstrap") is None:
-        return "no mmdebstrap (tools/install_deps.sh --tests installs it)"
-    try:
-        urllib.request.urlopen(DEBIAN_MIRROR + "/dists/bookworm/Release", timeout=15).close()
-    except OSError as error:
-        return "no network to %s (%s)" % (DEBIAN_MIRROR, error)
-    return None
-
-
 class DebianPackageTest(unittest.TestCase):
     def test_the_package_installs_in_a_clean_root_its_entries_draw_and_removal_is_clean(self):
-        reason = cannot_make_a_root()
+        reason = debian_root.cannot_make_a_root()
         if reason:
             raise e.SkipRun("cannot make a clean Debian root: " + reason)
-        root = DebianRoot()
+        root = debian_root.DebianRoot()
         try:
             root.make()
             self.installs_draws_and_goes(root)
@@ -249,17 +182,6 @@ class LintianTest(unittest.TestCase):
         self.assertIn(result.returncode, (0, 1), result.stdout.decode(errors="replace"))
 
 
-def in_own_mount_namespace():
-    """Runs this script again in a mount namespace of its own (as root), so that what the root
-    test binds goes with the process, whatever way it ends."""
-    if os.geteuid() != 0 or os.environ.get("ENVMAP_OWN_MOUNTS") == "1" or \
-            shutil.which("unshare") is None:
-        return
-    os.environ["ENVMAP_OWN_MOUNTS"] = "1"
-    os.execvp("unshare", ["unshare", "--mount", "--propagation", "private", sys.executable]
-              + sys.argv)
-
-
 if __name__ == "__main__":
-    in_own_mount_namespace()
+    debian_root.in_own_mount_namespace()
     e.main(globals())

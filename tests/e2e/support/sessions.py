@@ -57,6 +57,14 @@ class Session:
         self.stack.callback(program.stop)
         return program.start()
 
+    def start_linux(self, frozen_ticks=None):
+        """This machine's Linux build of the program (--linux-program), which another build of
+        it is held against, on the same X server in the same folder; frozen_ticks stops its
+        clock there. Always this class's start: a session of another build starts its own
+        programs with its own."""
+        env = {"E2E_FROZEN_TICKS": str(frozen_ticks)} if frozen_ticks is not None else None
+        return Session.start(self, options().linux_program, env=env)
+
     def start_drawing(self):
         """Starts the program; gives it and its window once the window shows frames."""
         program = self.start()
@@ -88,6 +96,33 @@ class Session:
 
 class SkipRun(unittest.SkipTest):
     pass
+
+
+class SharedWorld:
+    """What all the cases of a test script share (the Windows build's X server and Wine
+    prefix), made by make() for the first case that asks for it and gone at the script's end
+    (close, from its tearDownModule). Where it cannot be had, the reason stands for every
+    case."""
+
+    def __init__(self, make):
+        self.make = make
+        self.world = None
+        self.skipped = None
+
+    def get(self):
+        if self.skipped:
+            raise SkipRun(self.skipped)
+        if self.world is None:
+            try:
+                self.world = self.make().__enter__()
+            except SkipRun as skip:
+                self.skipped = str(skip)
+                raise
+        return self.world
+
+    def close(self):
+        if self.world is not None:
+            self.world.__exit__(None, None, None)
 
 
 def _parser():
