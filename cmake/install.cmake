@@ -1,5 +1,6 @@
-# Installing the demo as a Linux program (cmake --install, GNU folders, any prefix) and packing
-# it as a Debian package (cpack -G DEB; tools/package_deb.sh builds it with Debian's flags).
+# Installing the demo as a Linux program (cmake --install, GNU folders, any prefix). The Debian
+# packages (debian/, built by tools/package_deb.sh) install with these rules too; debhelper then
+# strips, compresses and adds the documentation.
 #
 # The programs keep reading ./data from their working directory, so they go where PATH does not
 # look (libexec/envmap/), the pictures to share/envmap/data/, and PATH gets one launcher per
@@ -28,6 +29,7 @@ foreach(config IN LISTS ENVMAP_CONFIGS)
   set(program envmap_${config})
   set(name "${ENVMAP_NAME_${config}}")
   set(description "${ENVMAP_DESCRIPTION_${config}}")
+  set(comment "${ENVMAP_COMMENT_${config}}")
   set(icon ${ENVMAP_ICON_NAME})
   set(to_program ${to_programs}/${program})
   configure_file(${linux}/launcher.sh.in ${staged}/bin/${program} @ONLY
@@ -44,75 +46,98 @@ endforeach()
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/data DESTINATION ${data_parent_dir}
   FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 
-# The icon in the hicolor theme, drawn at build time from the window icon's table.
+# The icon in the hicolor theme, drawn at build time from the window icon's table by
+# make_icon_png, a tool of the build machine: in a cross build (a Debian package for another
+# architecture) a project of its own, built with the build machine's compiler, and without the
+# flags of the environment (CXXFLAGS, LDFLAGS), which are the host's.
+set(ENVMAP_BUILD_CXX c++ CACHE STRING
+  "The build machine's C++ compiler, for the tools a cross build runs")
+if(CMAKE_CROSSCOMPILING)
+  include(ExternalProject)
+  set(host_tools ${CMAKE_BINARY_DIR}/host-tools)
+  set(make_icon_png ${host_tools}/make_icon_png${CMAKE_HOST_EXECUTABLE_SUFFIX})
+  ExternalProject_Add(host_make_icon_png
+    SOURCE_DIR ${PROJECT_SOURCE_DIR}/tools/make_icon
+    BINARY_DIR ${host_tools}
+    CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DENVMAP_ICON_PNG=ON
+      -DCMAKE_CXX_COMPILER=${ENVMAP_BUILD_CXX} -DCMAKE_CXX_FLAGS= -DCMAKE_EXE_LINKER_FLAGS=
+    BUILD_COMMAND ${CMAKE_COMMAND} --build ${host_tools} --target make_icon_png
+    INSTALL_COMMAND ""
+    BUILD_ALWAYS TRUE
+    BUILD_BYPRODUCTS ${make_icon_png})
+  set(make_icon_png_target host_make_icon_png)
+else()
+  set(make_icon_png $<TARGET_FILE:make_icon_png>)
+  set(make_icon_png_target make_icon_png)
+endif()
 set(icon_files)
 foreach(size IN LISTS ENVMAP_ICON_SIZES)
   set(file ${ENVMAP_ICON_FOLDER}/${size}x${size}/${ENVMAP_ICON_NAME}.png)
   add_custom_command(OUTPUT ${file}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${ENVMAP_ICON_FOLDER}/${size}x${size}
-    COMMAND make_icon_png ${size} ${file}
-    DEPENDS make_icon_png
+    COMMAND ${make_icon_png} ${size} ${file}
+    DEPENDS ${make_icon_png_target}
     COMMENT "Drawing the ${size} x ${size} menu icon")
   list(APPEND icon_files ${file})
   install(FILES ${file} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
 add_custom_target(envmap_icons ALL DEPENDS ${icon_files})
 
-# The manual page, one for the three launchers: the other two names are links to it. Debian
-# wants manual pages, the changelog and the copyright file compressed, and without a time stamp
-# in the gzip header, so that a rebuild gives the same package.
-string(TIMESTAMP date "%Y-%m-%d" UTC)
-set(version ${PROJECT_VERSION})
-set(data_dir ${full_DATADIR}/envmap/data)
-set(program_dir ${full_LIBEXECDIR}/envmap)
-configure_file(${linux}/envmap.6.in ${staged}/man/envmap_64.6 @ONLY)
-find_program(GZIP gzip REQUIRED)
-set(man_page ${staged}/man/envmap_64.6.gz)
-set(changelog ${staged}/doc/changelog.gz)
-add_custom_command(OUTPUT ${man_page} ${changelog}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${staged}/doc
-  COMMAND ${GZIP} -9n -c ${staged}/man/envmap_64.6 > ${man_page}
-  COMMAND ${GZIP} -9n -c ${linux}/changelog > ${changelog}
-  DEPENDS ${staged}/man/envmap_64.6 ${linux}/changelog
-  COMMENT "Compressing the manual page and the changelog")
-add_custom_target(envmap_docs ALL DEPENDS ${man_page} ${changelog})
-set(man_dir ${CMAKE_INSTALL_MANDIR}/man6)
-install(FILES ${man_page} DESTINATION ${man_dir})
-foreach(config IN LISTS ENVMAP_CONFIGS)
-  if(NOT config STREQUAL "64")
-    file(CREATE_LINK envmap_64.6.gz ${staged}/man/envmap_${config}.6.gz SYMBOLIC)
-    install(FILES ${staged}/man/envmap_${config}.6.gz DESTINATION ${man_dir})
-  endif()
-endforeach()
-set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/envmap)
-install(FILES ${changelog} ${linux}/copyright DESTINATION ${doc_dir})
-
-# The changelog's newest entry names the version that project() gives the package.
-file(STRINGS ${linux}/changelog newest LIMIT_COUNT 1)
+# The manual page, one for the three launchers: the other two names are links to it. Its date
+# is the newest entry's in debian/changelog (SOURCE_DATE_EPOCH, which dpkg-buildpackage sets
+# from it, where that is set), so that a rebuild gives the same page. Its FILES section names the
+# folders of the prefix it is installed under, so it is written at install time
+# (install_man_page.cmake).
+set(changelog ${PROJECT_SOURCE_DIR}/debian/changelog)
+file(STRINGS ${changelog} newest LIMIT_COUNT 1)
 if(NOT newest MATCHES "^envmap \\(${PROJECT_VERSION}\\) ")
-  message(FATAL_ERROR "tools/linux/changelog begins with '${newest}', not version "
+  message(FATAL_ERROR "debian/changelog begins with '${newest}', not version "
     "${PROJECT_VERSION} of project()")
 endif()
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+  string(TIMESTAMP date "%Y-%m-%d" UTC)
+else()
+  # The trailer line of the newest entry: " -- name <address>  Fri, 25 Dec 2026 06:00:00 +0000".
+  file(STRINGS ${changelog} trailer REGEX "^ -- " LIMIT_COUNT 1)
+  set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+  if(NOT trailer MATCHES ",  ?([0-9]+) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
+    message(FATAL_ERROR "no date in debian/changelog's line '${trailer}'")
+  endif()
+  set(day ${CMAKE_MATCH_1})
+  set(year ${CMAKE_MATCH_3})
+  list(FIND months ${CMAKE_MATCH_2} month)
+  math(EXPR month "${month} + 1")
+  string(REGEX REPLACE "^([0-9])$" "0\\1" day ${day})
+  string(REGEX REPLACE "^([0-9])$" "0\\1" month ${month})
+  set(date ${year}-${month}-${day})
+endif()
+set(man_dir ${CMAKE_INSTALL_MANDIR}/man6)
+set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/envmap)
+install(CODE "
+  set(ENVMAP_MAN_PAGE_IN \"${linux}/envmap.6.in\")
+  set(ENVMAP_MAN_PAGE \"${staged}/man/envmap_64.6\")
+  set(ENVMAP_MAN_DIR \"${man_dir}\")
+  set(ENVMAP_DATA_DIR \"${data_parent_dir}/data\")
+  set(ENVMAP_PROGRAM_DIR \"${programs_dir}\")
+  set(ENVMAP_DOC_DIR \"${doc_dir}\")
+  set(version \"${PROJECT_VERSION}\")
+  set(date \"${date}\")
+  include(\"${PROJECT_SOURCE_DIR}/cmake/install_man_page.cmake\")")
+file(MAKE_DIRECTORY ${staged}/man)
+foreach(config IN LISTS ENVMAP_CONFIGS)
+  if(NOT config STREQUAL "64")
+    file(CREATE_LINK envmap_64.6 ${staged}/man/envmap_${config}.6 SYMBOLIC)
+    install(FILES ${staged}/man/envmap_${config}.6 DESTINATION ${man_dir})
+  endif()
+endforeach()
+# The README and the licence. The Debian packages take neither from here: debhelper installs
+# the README and debian/copyright (debian/not-installed).
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${doc_dir})
 
-# The Debian package: envmap_<version>_amd64.deb, its Depends found by dpkg-shlibdeps.
-set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME envmap)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "Kavrion maintainers <maintainers@users.noreply.c-seed-5da07795.example>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "real-time dynamic cube environment mapping demo")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Two mirror spheres circle each other over a marble floor inside a skybox,
-each ringed by six tumbling cubes. Every frame one sphere's cube map is
-rendered afresh from its centre, so the spheres mirror the live scene and
-each other. Three programs: envmap_faces (which also shows the six cube
-faces), envmap_64 and envmap_128 (finer cube faces and spheres).")
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-# Stripped as dh_strip does it: symbols and the compiler's notes go, which CPACK_STRIP_FILES
-# would keep (lintian: binary-has-unneeded-section).
-set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/strip_programs.cmake)
-set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
-  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-include(CPack)
+# What cmake --install installs, and nothing more (the tools, the benchmark and the tests are
+# not): debian/rules builds this target.
+add_custom_target(envmap_installed)
+foreach(config IN LISTS ENVMAP_CONFIGS)
+  add_dependencies(envmap_installed envmap_${config})
+endforeach()
+add_dependencies(envmap_installed envmap_icons)

@@ -9,8 +9,10 @@ set -euo pipefail
 packages=(cmake make g++ pkg-config libgl-dev libglu1-mesa-dev freeglut3-dev libsdl2-dev
           libpng-dev libgl1-mesa-dri xvfb xauth x11-utils imagemagick)
 if [[ "${1:-}" == "--package" || "${1:-}" == "--tests" ]]; then
-    # dpkg-dev for dpkg-buildflags and dpkg-shlibdeps, file for CPack's stripping.
-    packages+=(dpkg-dev file)
+    # dpkg-buildpackage with debhelper, and debian/control's Build-Depends that the demo's
+    # own build does not already need (dpkg-checkbuilddeps, which dpkg-buildpackage runs,
+    # says what is missing).
+    packages+=(dpkg-dev build-essential debhelper pkgconf libpng-dev)
 fi
 if [[ "${1:-}" == "--windows" || "${1:-}" == "--tests" ]]; then
     # MinGW-w64 for the cross-build, zip for the package, Wine to run the programs in tests.
@@ -29,6 +31,9 @@ if [[ "${1:-}" == "--tests" ]]; then
     # The packages' tests: a clean Debian root to install the .deb in, lintian, the menu
     # entries' checker, and wrestool to read the Windows programs' version resource.
     packages+=(mmdebstrap lintian desktop-file-utils icoutils)
+    # The packages' autopkgtest (debian/tests/), run in a clean root; diffoscope shows how
+    # two builds of a package differ, where they do.
+    packages+=(autopkgtest diffoscope-minimal)
 fi
 
 missing=()

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Builds the Debian package of the three programs:
+# Builds the Debian packages of the demo from its source package (debian/):
 #   tools/package_deb.sh
-# gives build-deb/envmap_<version>_amd64.deb: built with Debian's hardening flags
-# (dpkg-buildflags), stripped, installed under /usr, its Depends found by dpkg-shlibdeps
-# (the rules are in cmake/install.cmake).
+# gives, in build-deb/, envmap_<version>_<architecture>.deb (the programs),
+# envmap-data_<version>_all.deb (the pictures), the source package (.dsc and .tar.xz) and the
+# .buildinfo and .changes files, made by dpkg-buildpackage -us -uc. Extra arguments go to
+# dpkg-buildpackage (--host-arch arm64, -b).
+# dpkg-buildpackage writes beside the source folder, so it builds a copy of the project's files
+# (those git knows, where it is a git checkout) in build-deb/source/.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-deb"
@@ -11,18 +14,24 @@ jobs=${ENVMAP_JOBS:-$(nproc)}
 
 "$root/tools/install_deps.sh" --package
 
-export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-flags() { dpkg-buildflags --get "$1"; }
-# Build type None: the flags are Debian's alone, as in a Debian package build. Only what the
-# package holds is built (the tools and the benchmark are not), and cpack builds nothing more.
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=None -DBUILD_TESTING=OFF \
-    -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON \
-    -DENVMAP_SANITIZE=OFF -DCMAKE_INSTALL_PREFIX=/usr \
-    -DCMAKE_C_FLAGS="$(flags CPPFLAGS) $(flags CFLAGS)" \
-    -DCMAKE_CXX_FLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)" \
-    -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" >/dev/null
-cmake --build "$build" -j"$jobs" --target envmap_faces envmap_64 envmap_128 envmap_icons \
-    envmap_docs
-rm -f "$build"/envmap_*.deb
-(cd "$build" && cpack -G DEB >/dev/null)
-echo "built: $(ls "$build"/envmap_*.deb)"
+version=$(dpkg-parsechangelog -l "$root/debian/changelog" -SVersion)
+copy="$build/source/envmap-$version"
+rm -rf "$build"
+mkdir -p "$copy"
+if git -C "$root" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    # The files as they are in the work tree, new ones too; not those deleted there.
+    files=()
+    while IFS= read -r -d '' file; do
+        [[ -e "$root/$file" ]] && files+=("$file")
+    done < <(git -C "$root" ls-files -z --cached --others --exclude-standard)
+    printf '%s\0' "${files[@]}" | tar -C "$root" --null --files-from=- -cf - |
+        tar -xf - -C "$copy"
+else
+    tar -C "$root" --exclude='./build*' --exclude=./out -cf - . | tar -xf - -C "$copy"
+fi
+(cd "$copy" && DEB_BUILD_OPTIONS="parallel=$jobs ${DEB_BUILD_OPTIONS:-}" \
+    dpkg-buildpackage -us -uc -I "$@")
+find "$build/source" -maxdepth 1 -type f -exec mv -t "$build" {} +
+rm -rf "$build/source"
+echo "built:"
+ls "$build"/*.deb

@@ -39,8 +39,10 @@ build() { # folder, cmake options...
 # under Wine beside the Linux ones.
 # (If it fails, the end-to-end tests of the Windows programs fail, and say so.)
 part "Windows build" env ENVMAP_JOBS="$jobs" "$root/tools/build_windows.sh"
-# The Debian package (build-deb/): the normal build's tests install it in a clean Debian root
-# made for them (they say so and skip where the machine cannot make one) and run lintian on it.
+# The Debian packages and their source package (build-deb/): the normal build's tests install
+# them in a clean Debian root made for them, run their autopkgtest in another and build the
+# source package twice in a third, comparing the packages (they say so and skip where the
+# machine cannot make a root), and run lintian on them.
 part "Debian package" env ENVMAP_JOBS="$jobs" "$root/tools/package_deb.sh"
 part "normal build" build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DENVMAP_SANITIZE=OFF \
     -DBUILD_TESTING=ON -DENVMAP_WINDOWS_BUILD="$root/build-windows" \

@@ -1,11 +1,18 @@
 """The demo installed as a user gets it: with cmake --install into a prefix of any name, and as
-the Debian package in a clean Debian 12 root made for the test, where apt-get must find every
-library the package needs from its Depends alone. Each menu entry's Exec line, started from
-another folder than the pictures', opens the window and draws the scene; Escape ends it with 0;
-removing the package leaves none of its files. lintian judges the package."""
+the Debian packages (envmap, the programs, and envmap-data, the pictures) in a clean Debian 12
+root made for the test, where apt-get must find every library the packages need from their
+Depends alone. Each menu entry's Exec line, started from another folder than the pictures',
+opens the window and draws the scene; Escape ends it with 0; removing the packages leaves none
+of their files. lintian judges the source package and both binary packages; the packages'
+autopkgtest (debian/tests/) runs in a clean root of its own, where this script, as
+InstalledPackageTest, checks the packages installed on the system it runs on."""
 
 import configparser
+import datetime
+import email.utils
+import filecmp
 import glob
+import gzip
 import os
 import shutil
 import subprocess
@@ -15,16 +22,46 @@ import unittest
 import support as e
 from support import debian_root, scene_checks
 
-# The info tag that lintian may give, and why it is kept: the seven pictures (4.8 MB) are the
-# programs' only data, and an architecture-independent package of them for a package of one
-# architecture would bring nothing.
-LINTIAN_INFO_KEPT = {"arch-dep-package-has-big-usr-share"}
 
 def desktop_entry(path):
     parser = configparser.ConfigParser(interpolation=None)
     parser.optionxform = str  # keys are case-sensitive
     parser.read(path, encoding="utf-8")
     return parser["Desktop Entry"]
+
+
+def check_entry_texts(test, path):
+    """A menu entry is valid, with an English comment by default and the German one for
+    German desktops, a generic name and keywords."""
+    result = subprocess.run(["desktop-file-validate", path], stdout=subprocess.PIPE,
+                            stderr=subprocess.STDOUT)
+    test.assertEqual((result.returncode, result.stdout.decode()), (0, ""), path)
+    entry = desktop_entry(path)
+    test.assertNotEqual(entry["Comment"], entry["Comment[de]"], path)
+    for key in ("GenericName", "Keywords", "Keywords[de]"):
+        test.assertTrue(entry.get(key), "%s: no %s" % (path, key))
+
+
+def newest_changelog_date():
+    """The date of debian/changelog's newest entry, as dpkg-buildpackage takes it for
+    SOURCE_DATE_EPOCH: the first trailer line's, in UTC."""
+    with open(os.path.join(e.options().source_root, "debian", "changelog"),
+              encoding="utf-8") as changelog:
+        trailer = next(line for line in changelog if line.startswith(" -- "))
+    when = email.utils.parsedate_to_datetime(trailer.split(">", 1)[1].strip())
+    return when.astimezone(datetime.timezone.utc).strftime("%Y-%m-%d")
+
+
+def check_manual_page(test, text, prefix):
+    """The manual page carries debian/changelog's date, and its FILES section names the
+    folders under the prefix that it was installed in."""
+    test.assertIn('.TH ENVMAP 6 "%s" ' % newest_changelog_date(), text)
+    files = text.split(".SH FILES", 1)[1].split(".SH ", 1)[0]
+    named = [line.split(None, 1)[1].strip('"') for line in files.splitlines()
+             if line.startswith(".I ")]
+    test.assertEqual(named, [os.path.join(prefix, "share", "envmap", "data"),
+                             os.path.join(prefix, "libexec", "envmap"),
+                             os.path.join(prefix, "share", "doc", "envmap")])
 
 
 def wm_class(server, window):
@@ -79,11 +116,10 @@ class CmakeInstallTest(unittest.TestCase):
 
             for program in e.options().programs:
                 entry = os.path.join(prefix, "share", "applications", program + ".desktop")
-                result = subprocess.run(["desktop-file-validate", entry], stdout=subprocess.PIPE,
-                                        stderr=subprocess.STDOUT)
-                self.assertEqual((result.returncode, result.stdout.decode()), (0, ""), entry)
-                self.assertTrue(os.path.exists(os.path.join(
-                    prefix, "share", "man", "man6", program + ".6.gz")), program)
+                check_entry_texts(self, entry)
+                with open(os.path.join(prefix, "share", "man", "man6", program + ".6"),
+                          encoding="utf-8") as page:
+                    check_manual_page(self, page.read(), prefix)
             icon = desktop_entry(entry)["Icon"]
             for size in e.options().icon_sizes:
                 self.assertTrue(os.path.isfile(os.path.join(
@@ -107,79 +143,241 @@ class CmakeInstallTest(unittest.TestCase):
                                       wrapper, test_pictures_in)
 
 
+class ThisSystem:
+    """The system the test runs on, as a DebianRoot is seen: the testbed of the packages'
+    autopkgtest, where the packages are installed. What is bound goes with the test's mount
+    namespace (debian_root.in_own_mount_namespace)."""
+
+    wrapper = ["/bin/sh", "-c", "cd / && exec $0"]
+
+    @staticmethod
+    def path(inside):
+        return inside
+
+    @staticmethod
+    def share(folder):
+        return lambda: None
+
+    @staticmethod
+    def bind(source, inside, read_only=False):
+        subprocess.run(["mount", "--bind"] + (["-o", "ro"] if read_only else []) +
+                       [source, inside], check=True)
+
+    @staticmethod
+    def unbind(inside):
+        subprocess.run(["umount", inside], check=True)
+
+
+def with_a_root(test, check):
+    """Runs check(root) in a clean Debian root made for it, or skips where none can be made."""
+    reason = debian_root.cannot_make_a_root()
+    if reason:
+        raise e.SkipRun("cannot make a clean Debian root: " + reason)
+    root = debian_root.DebianRoot()
+    try:
+        root.make()
+        check(root)
+    finally:
+        root.remove()
+
+
+def check_packages_installed(test, system, programs):
+    """On a system (a DebianRoot or ThisSystem) where the packages are installed: the pictures
+    are the project's, each program has its manual page, the menu entries are the programs',
+    each draws the scene from its Exec line and ends with 0 on Escape, with the test pictures
+    bound over the installed ones, and each entry's icon is there in every size."""
+    pictures = "/usr/share/envmap/data"
+    for picture in e.LOAD_ORDER:
+        with open(os.path.join(e.options().source_root, "data", picture), "rb") as source, \
+                open(system.path(pictures + "/" + picture), "rb") as installed:
+            test.assertEqual(installed.read(), source.read(), picture)
+
+    entries = sorted(glob.glob(system.path("/usr/share/applications/envmap_*.desktop")))
+    test.assertEqual([os.path.basename(p) for p in entries],
+                     sorted(p + ".desktop" for p in programs))
+    for program in programs:
+        with gzip.open(system.path("/usr/share/man/man6/%s.6.gz" % program), "rt",
+                       encoding="utf-8") as page:
+            check_manual_page(test, page.read(), "/usr")
+    for entry in entries:
+        check_entry_texts(test, entry)
+        name = os.path.basename(entry)
+        with test.subTest(name), e.Session() as session:
+            # The session's folder with its watcher is where the programs see it.
+            watcher = shutil.copy(e.options().watcher, session.folder)
+            session.stack.callback(system.share(session.folder))
+
+            def over_the_installed(folder):
+                system.bind(folder, pictures, read_only=True)
+                return lambda: system.unbind(pictures)
+
+            check_entry_draws(test, session, entry, system.wrapper, over_the_installed,
+                              watcher)
+        icon = desktop_entry(entry)["Icon"]
+        for size in e.options().icon_sizes:
+            test.assertTrue(os.path.isfile(system.path(
+                "/usr/share/icons/hicolor/%dx%d/apps/%s.png" % (size, size, icon))), size)
+
+
+def package_name(deb):
+    return os.path.basename(deb).split("_")[0]
+
+
+def debs():
+    return [f for f in e.options().package if f.endswith(".deb")]
+
+
 class DebianPackageTest(unittest.TestCase):
-    def test_the_package_installs_in_a_clean_root_its_entries_draw_and_removal_is_clean(self):
-        reason = debian_root.cannot_make_a_root()
-        if reason:
-            raise e.SkipRun("cannot make a clean Debian root: " + reason)
-        root = debian_root.DebianRoot()
-        try:
-            root.make()
-            self.installs_draws_and_goes(root)
-        finally:
-            root.remove()
+    def test_the_packages_install_in_a_clean_root_their_entries_draw_and_removal_is_clean(self):
+        with_a_root(self, self.installs_draws_and_goes)
 
     def installs_draws_and_goes(self, root):
-        shutil.copy(e.options().deb, os.path.join(root.root, "tmp"))
-        deb = "/tmp/" + os.path.basename(e.options().deb)
-        for command in (["apt-get", "update"], ["apt-get", "install", "--yes", deb]):
+        inside = root.copy_in(debs())
+        for command in (["apt-get", "update"], ["apt-get", "install", "--yes"] + inside):
             result = root.run(*command, check=False)
             self.assertEqual(result.returncode, 0, result.stdout.decode(errors="replace"))
-        files = root.run("dpkg-query", "--listfiles", "envmap").stdout.decode().split("\n")
+        names = [package_name(deb) for deb in debs()]
+        files = root.run("dpkg-query", "--listfiles", *names).stdout.decode().split("\n")
         files = [f for f in files if f.startswith("/")]
-        for picture in e.LOAD_ORDER:
-            with open(os.path.join(e.options().source_root, "data", picture), "rb") as source, \
-                    open(root.root + "/usr/share/envmap/data/" + picture, "rb") as installed:
-                self.assertEqual(installed.read(), source.read(), picture)
+        check_packages_installed(self, root, e.options().programs)
 
-        entries = sorted(glob.glob(root.root + "/usr/share/applications/envmap_*.desktop"))
-        self.assertEqual([os.path.basename(p) for p in entries],
-                         sorted(p + ".desktop" for p in e.options().programs))
-        for entry in entries:
-            name = os.path.basename(entry)
-            with self.subTest(name), e.Session() as session:
-                # The session's folder with its watcher appears in the root where it is
-                # outside, and the test pictures lie over the installed ones for the run.
-                # Exec is started from / as a desktop shell starts it.
-                watcher = shutil.copy(e.options().watcher, session.folder)
-                root.bind(session.folder, session.folder)
-                session.stack.callback(root.unbind, session.folder)
-                pictures = "/usr/share/envmap/data"
-
-                def over_the_installed(folder):
-                    root.bind(folder, pictures, read_only=True)
-                    return lambda: root.unbind(pictures)
-
-                check_entry_draws(self, session, entry,
-                                  ["chroot", root.root, "/bin/sh", "-c", "cd / && exec $0"],
-                                  over_the_installed, watcher)
-            icon = desktop_entry(entry)["Icon"]
-            for size in e.options().icon_sizes:
-                self.assertTrue(os.path.isfile(
-                    "%s/usr/share/icons/hicolor/%dx%d/apps/%s.png" % (root.root, size, size,
-                                                                      icon)))
-
-        result = root.run("apt-get", "remove", "--yes", "envmap", check=False)
-        self.assertEqual(result.returncode, 0, result.stdout.decode(errors="replace"))
-        # With no configuration files to keep, dpkg forgets the package altogether.
-        status = root.run("dpkg-query", "--show", "--showformat=${db:Status-Status}", "envmap",
-                          check=False).stdout.decode()
-        self.assertTrue(status == "not-installed" or "no packages found" in status, status)
+        # The programs go first: the pictures stay for as long as a program needs them.
+        for name in sorted(names, key=lambda n: n != "envmap"):
+            result = root.run("apt-get", "remove", "--yes", name, check=False)
+            self.assertEqual(result.returncode, 0, result.stdout.decode(errors="replace"))
+            # With no configuration files to keep, dpkg forgets the package altogether.
+            status = root.run("dpkg-query", "--show", "--showformat=${db:Status-Status}", name,
+                              check=False).stdout.decode()
+            self.assertTrue(status == "not-installed" or "no packages found" in status, status)
         left = [f for f in files if os.path.lexists(root.root + f) and
                 not (os.path.isdir(root.root + f) and os.listdir(root.root + f))]
-        self.assertEqual(left, [], "files of the package left after apt-get remove")
+        self.assertEqual(left, [], "files of the packages left after apt-get remove")
+
+
+class InstalledPackageTest(unittest.TestCase):
+    """The autopkgtest (debian/tests/control): on the system this runs on, where the packages
+    are installed."""
+
+    def test_the_installed_entries_draw(self):
+        listed = subprocess.run(["dpkg-query", "--listfiles", "envmap"], check=True,
+                                stdout=subprocess.PIPE).stdout.decode().split("\n")
+        programs = [os.path.basename(f)[:-len(".desktop")] for f in listed
+                    if f.startswith("/usr/share/applications/") and f.endswith(".desktop")]
+        self.assertTrue(programs, "no menu entry in the package envmap")
+        check_packages_installed(self, ThisSystem(), programs)
 
 
 class LintianTest(unittest.TestCase):
-    def test_lintian_finds_no_error_and_no_warning(self):
-        result = subprocess.run(["lintian", "--display-info", "--pedantic", e.options().deb],
+    def test_lintian_finds_no_tag_in_the_source_package_and_the_binary_packages(self):
+        result = subprocess.run(["lintian", "--display-info", "--pedantic"] +
+                                e.options().package,
                                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         tags = [line for line in result.stdout.decode(errors="replace").splitlines()
                 if line[:2] in ("E:", "W:", "I:", "P:", "X:")]
-        unexpected = [t for t in tags if not (t.startswith("I:") and
-                                             t.split()[2] in LINTIAN_INFO_KEPT)]
-        self.assertEqual(unexpected, [])
+        self.assertEqual(tags, [])
         self.assertIn(result.returncode, (0, 1), result.stdout.decode(errors="replace"))
+
+
+class AutopkgtestTest(unittest.TestCase):
+    """The packages' own test (debian/tests/control), run by autopkgtest in a clean root, with
+    the chroot runner: the root is made for the test and thrown away after it, so that the
+    runner's lack of a reset does not matter, and autopkgtest installs the packages and what
+    the test needs in it as on any testbed."""
+
+    def test_the_autopkgtest_passes_in_a_clean_root(self):
+        with_a_root(self, self.passes)
+
+    def passes(self, root):
+        result = root.run("apt-get", "update", check=False)
+        self.assertEqual(result.returncode, 0, result.stdout.decode(errors="replace"))
+        result = subprocess.run(["autopkgtest"] + e.options().package + ["--", "chroot", root.root],
+                                stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                stderr=subprocess.STDOUT)
+        self.assertEqual(result.returncode, 0, result.stdout.decode(errors="replace"))
+
+
+def source_package_files(dsc):
+    """The .dsc and the files it names (its Files: field), which lie beside it."""
+    files, listing = [dsc], False
+    with open(dsc, encoding="utf-8") as text:
+        for line in text:
+            if not line.startswith(" "):
+                listing = line.startswith("Files:")
+            elif listing:
+                files.append(os.path.join(os.path.dirname(dsc), line.split()[2]))
+    return files
+
+
+# The two builds of ReproducibleTest: where each builds and what differs between them besides.
+# The second runs a year and a month later by its clock (faketime), in another time zone
+# (POSIX form, as the root has no zone files), locale and umask, with another number of jobs.
+BUILDS = (
+    {"folder": "/build/first", "clock": None,
+     "env": {"TZ": "UTC0", "LC_ALL": "C.UTF-8", "DEB_BUILD_OPTIONS": "parallel=3"},
+     "umask": "022"},
+    {"folder": "/var/tmp/a/second/build/somewhere/else", "clock": "+400d",
+     "env": {"TZ": "XXX-14", "LC_ALL": "C", "DEB_BUILD_OPTIONS": "parallel=2"},
+     "umask": "002"},
+)
+
+
+class ReproducibleTest(unittest.TestCase):
+    """dpkg-buildpackage -us -uc in a clean root, from the source package, twice at once in
+    two folders (BUILDS): each gives both binary packages, and every .deb of one build is byte
+    for byte the one of the other, so debian/changelog's date is the only clock and no build
+    path is kept."""
+
+    def test_two_builds_in_a_clean_root_give_the_same_packages(self):
+        with_a_root(self, self.builds_twice)
+
+    def builds_twice(self, root):
+        dsc = [f for f in e.options().package if f.endswith(".dsc")][0]
+        inside = root.copy_in(source_package_files(dsc))
+        for command in (["apt-get", "update"],
+                        ["apt-get", "install", "--yes", "--no-install-recommends",
+                         "build-essential", "faketime"],
+                        ["apt-get", "build-dep", "--yes", inside[0]]):
+            result = root.run(*command, check=False)
+            self.assertEqual(result.returncode, 0, result.stdout.decode(errors="replace"))
+        version = os.path.basename(dsc)[:-len(".dsc")].split("_")[1]
+        builds = []
+        for build in BUILDS:
+            source = "%s/envmap-%s" % (build["folder"], version)
+            root.run("mkdir", "-p", build["folder"])
+            result = root.run("dpkg-source", "-x", inside[0], source, check=False)
+            self.assertEqual(result.returncode, 0, result.stdout.decode(errors="replace"))
+            script = "umask %s && cd %s && exec %s dpkg-buildpackage -us -uc" % (
+                build["umask"], source, "faketime -f %s" % build["clock"] if build["clock"]
+                else "")
+            log = open(os.path.join(root.folder, "build-%d.log" % len(builds)), "w+b")
+            builds.append((root.start(["env"] + ["%s=%s" % kv for kv in build["env"].items()] +
+                                      ["sh", "-c", script], log), log))
+        for process, log in builds:
+            process.wait()
+            log.seek(0)
+            self.assertEqual(process.returncode, 0, log.read()[-20000:].decode(errors="replace"))
+            log.close()
+
+        made = [sorted(os.path.basename(f)
+                       for f in glob.glob(root.path(build["folder"] + "/*.deb")))
+                for build in BUILDS]
+        self.assertEqual(made[0], made[1])
+        self.assertEqual(sorted(package_name(f) for f in made[0] if "-dbgsym_" not in f),
+                         ["envmap", "envmap-data"])
+        differ = [name for name in made[0]
+                  if not filecmp.cmp(*(root.path(b["folder"] + "/" + name) for b in BUILDS),
+                                     shallow=False)]
+        self.assertEqual(differ, [], "\n".join(self.differences(root, name) for name in differ))
+
+    @staticmethod
+    def differences(root, name):
+        """diffoscope's account of how the two builds of a package differ, where it is here."""
+        if shutil.which("diffoscope") is None:
+            return name + " differs (diffoscope, not installed here, would say how)"
+        result = subprocess.run(["diffoscope", "--text", "-"] +
+                                [root.path(b["folder"] + "/" + name) for b in BUILDS],
+                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        return result.stdout.decode(errors="replace")[:20000]
 
 
 if __name__ == "__main__":

@@ -29,6 +29,8 @@ class DebianRoot:
         self.folder = tempfile.mkdtemp(prefix="envmap-root-")
         self.root = os.path.join(self.folder, "root")
         self.mounts = []
+        # A command started as it is inside the root, from / as a desktop shell starts it.
+        self.wrapper = ["chroot", self.root, "/bin/sh", "-c", "cd / && exec $0"]
 
     def make(self, foreign=()):
         """foreign: architectures that the root's dpkg and apt take besides the machine's own
@@ -41,6 +43,16 @@ class DebianRoot:
         # the root shares the network namespace.
         for name in ("proc", "dev", "sys"):
             self.bind("/" + name, "/" + name)
+
+    def path(self, inside):
+        """Where a file of the root is seen from outside."""
+        return self.root + inside
+
+    def share(self, folder):
+        """Makes a folder of the test appear in the root where it is outside; gives the
+        callable that takes it away again."""
+        self.bind(folder, folder)
+        return lambda: self.unbind(folder)
 
     def bind(self, source, inside, read_only=False):
         target = self.root + inside
@@ -60,6 +72,18 @@ class DebianRoot:
                               env=dict(os.environ, DEBIAN_FRONTEND="noninteractive"),
                               stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                               stderr=subprocess.STDOUT)
+
+    def start(self, command, log):
+        """Starts a command in the root, its output to the file log."""
+        return subprocess.Popen(["chroot", self.root] + command,
+                                env=dict(os.environ, DEBIAN_FRONTEND="noninteractive"),
+                                stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT)
+
+    def copy_in(self, files):
+        """Copies files into the root's /tmp; gives their paths there."""
+        for name in files:
+            shutil.copy(name, self.root + "/tmp")
+        return ["/tmp/" + os.path.basename(name) for name in files]
 
     def remove(self):
         for target in reversed(self.mounts):

@@ -137,10 +137,11 @@ def _parser():
     parser.add_argument("--hook", type=path)
     parser.add_argument("--launcher", type=path)
     parser.add_argument("--linux-program", type=path)
-    # The installed demo (test_installed.py): the build folder, the Debian package, the
-    # programs and the icon sizes that the install rules know.
+    # The installed demo (test_installed.py): the build folder, the Debian packages (the
+    # source package's .dsc and the binary packages' .deb files), the programs and the icon
+    # sizes that the install rules know.
     parser.add_argument("--build", type=path)
-    parser.add_argument("--deb", type=path)
+    parser.add_argument("--package", nargs="+", type=path, default=[])
     parser.add_argument("--programs", nargs="+", default=[])
     parser.add_argument("--icon-sizes", dest="icon_sizes", nargs="+", type=int, default=[])
     return parser
@@ -150,7 +151,7 @@ def _parser():
 def options():
     """The test script's command line, read once: --program BINARY --watcher LIB
     [--xorg-config FILE] [--artifacts DIR] [--source-root DIR] [--hook DLL --launcher EXE
-    [--linux-program BINARY]] [--build DIR] [--deb FILE] [--programs NAME...]
+    [--linux-program BINARY]] [--build DIR] [--package FILE...] [--programs NAME...]
     [--icon-sizes N...], then the names of the tests to run, if not all."""
     return _parser().parse_known_args()[0]
 
