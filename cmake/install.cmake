@@ -89,6 +89,8 @@ add_custom_target(envmap_icons ALL DEPENDS ${icon_files})
 # folders of the prefix it is installed under, so it is written at install time
 # (install_man_page.cmake).
 set(changelog ${PROJECT_SOURCE_DIR}/debian/changelog)
+# A new entry configures the build again.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${changelog})
 file(STRINGS ${changelog} newest LIMIT_COUNT 1)
 if(NOT newest MATCHES "^envmap \\(${PROJECT_VERSION}\\) ")
   message(FATAL_ERROR "debian/changelog begins with '${newest}', not version "

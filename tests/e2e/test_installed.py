@@ -279,21 +279,26 @@ class LintianTest(unittest.TestCase):
 
 
 class AutopkgtestTest(unittest.TestCase):
-    """The packages' own test (debian/tests/control), run by autopkgtest in a clean root, with
-    the chroot runner: the root is made for the test and thrown away after it, so that the
-    runner's lack of a reset does not matter, and autopkgtest installs the packages and what
+    """The packages' own test (debian/tests/control), run by autopkgtest in a clean root with
+    the chroot runner, from this machine: the null runner would need autopkgtest installed in
+    the root and run from there. The root is made for the test and thrown away after it, so
+    the runner's lack of a reset does not matter; autopkgtest installs the packages and what
     the test needs in it as on any testbed."""
 
     def test_the_autopkgtest_passes_in_a_clean_root(self):
+        if shutil.which("autopkgtest") is None:
+            raise e.SkipRun("no autopkgtest (tools/install_deps.sh --tests installs it)")
         with_a_root(self, self.passes)
 
     def passes(self, root):
         result = root.run("apt-get", "update", check=False)
         self.assertEqual(result.returncode, 0, result.stdout.decode(errors="replace"))
-        result = subprocess.run(["autopkgtest"] + e.options().package + ["--", "chroot", root.root],
+        result = subprocess.run(["autopkgtest"] + e.options().package +
+                                ["--", "chroot", root.root],
                                 stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                 stderr=subprocess.STDOUT)
-        self.assertEqual(result.returncode, 0, result.stdout.decode(errors="replace"))
+        self.assertEqual(result.returncode, 0,
+                         result.stdout[-20000:].decode(errors="replace"))
 
 
 def source_package_files(dsc):
