@@ -21,6 +21,7 @@ The support is one module per concern; the test scripts take the common names fr
   frozen_picture    two builds' pictures at the same frozen moment, and how alike they must be
   wine              the Windows build under Wine: World (X server and prefix), WineSession
   debian_root       a clean Debian root made with mmdebstrap, the mount namespace it needs
+  arm64             the arm64 package in a multiarch root, its programs under qemu: Arm64Session
 """
 
 # Re-exported for the test scripts, which use them as e.<name>.

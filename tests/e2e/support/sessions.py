@@ -100,9 +100,9 @@ class SkipRun(unittest.SkipTest):
 
 class SharedWorld:
     """What all the cases of a test script share (the Windows build's X server and Wine
-    prefix), made by make() for the first case that asks for it and gone at the script's end
-    (close, from its tearDownModule). Where it cannot be had, the reason stands for every
-    case."""
+    prefix, the arm64 build's root), made by make() for the first case that asks for it and
+    gone at the script's end (close, from its tearDownModule). Where it cannot be had, the
+    reason stands for every case."""
 
     def __init__(self, make):
         self.make = make
@@ -133,13 +133,15 @@ def _parser():
     parser.add_argument("--xorg-config", type=path)
     parser.add_argument("--artifacts")
     parser.add_argument("--source-root", type=path)
-    # The Windows build (wine.py): the watch hook, its launcher, the Linux build of the program.
+    # The Windows build (wine.py): the watch hook, its launcher; the arm64 build (arm64.py): the
+    # watcher built for arm64; for both, this machine's Linux build of the program.
     parser.add_argument("--hook", type=path)
     parser.add_argument("--launcher", type=path)
     parser.add_argument("--linux-program", type=path)
-    # The installed demo (test_installed.py): the build folder, the Debian packages (the
-    # source package's .dsc and the binary packages' .deb files), the programs and the icon
-    # sizes that the install rules know.
+    parser.add_argument("--arm64-watcher", type=path)
+    # The installed demo (test_installed.py, and the arm64 build's test_arm64.py): the build
+    # folder, the Debian packages (the source package's .dsc and the binary packages' .deb
+    # files), the programs and the icon sizes that the install rules know.
     parser.add_argument("--build", type=path)
     parser.add_argument("--package", nargs="+", type=path, default=[])
     parser.add_argument("--programs", nargs="+", default=[])
@@ -150,9 +152,10 @@ def _parser():
 @functools.lru_cache(maxsize=None)
 def options():
     """The test script's command line, read once: --program BINARY --watcher LIB
-    [--xorg-config FILE] [--artifacts DIR] [--source-root DIR] [--hook DLL --launcher EXE
-    [--linux-program BINARY]] [--build DIR] [--package FILE...] [--programs NAME...]
-    [--icon-sizes N...], then the names of the tests to run, if not all."""
+    [--xorg-config FILE] [--artifacts DIR] [--source-root DIR] [--hook DLL --launcher EXE]
+    [--arm64-watcher LIB] [--linux-program BINARY] [--build DIR] [--package FILE...]
+    [--programs NAME...] [--icon-sizes N...], then the names of the tests to run, if not
+    all."""
     return _parser().parse_known_args()[0]
 
 
