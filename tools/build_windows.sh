@@ -51,7 +51,7 @@ sed 's/$/\r/' "$(licence_of libstdc++.a)" >"$package/licences/gcc-runtime.txt"
 # What zip stores of a file besides its bytes: its date (as local time, hence UTC), its
 # permissions (umask), and the order the folder lists it in. Each is fixed here; -X leaves out
 # the owner and the Unix times.
-changelog_date=$(sed -n 's/^ -- .*>  //p' "$root/tools/linux/changelog" | head -n1)
+changelog_date=$(sed -n 's/^ -- .*>  //p' "$root/debian/changelog" | head -n1)
 epoch=${SOURCE_DATE_EPOCH:-$(date -d "$changelog_date" +%s)}
 find "$package" -type d -exec chmod 755 {} + -o -type f -exec chmod 644 {} +
 find "$package" -exec touch -h -d "@$epoch" {} +

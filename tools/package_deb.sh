@@ -4,7 +4,7 @@
 # gives, in build-deb/, envmap_<version>_<architecture>.deb (the programs),
 # envmap-data_<version>_all.deb (the pictures), the source package (.dsc and .tar.xz) and the
 # .buildinfo and .changes files, made by dpkg-buildpackage -us -uc. Extra arguments go to
-# dpkg-buildpackage (--host-arch arm64, -b).
+# dpkg-buildpackage (-b: the binary packages alone).
 # dpkg-buildpackage writes beside the source folder, so it builds a copy of the project's files
 # (those git knows, where it is a git checkout) in build-deb/source/.
 set -euo pipefail

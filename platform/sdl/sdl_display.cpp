@@ -108,7 +108,9 @@ bool ensureVideo() {
     // the backend's own (sdl_signals.cpp): SDL has no quit event to send.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    sdl::catchFatalSignals();
     sdl::endOnLostDisplay();
+    sdl::takeXErrors();
     const char* insteadOfWayland = keepToX11();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         sayWhyNotWayland(insteadOfWayland);
@@ -144,6 +146,7 @@ LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) {
                 live->fullscreen = false;
             }
         }
+        sdl::forgetDesktopMode();
         return DISP_CHANGE_SUCCESSFUL;
     }
     const DWORD needed = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;

@@ -4,6 +4,7 @@
 
 #include "platform/platform.h"
 #include "platform/queue/message_queue.h"
+#include "platform/sdl/sdl_ending.h"
 
 #include <SDL2/SDL.h>
 
@@ -44,9 +45,6 @@ bool ensureVideo();
 bool videoReady();
 // SDL's list of video drivers to try (SDL_VIDEODRIVER) with x11 in the place of wayland.
 std::string x11InPlaceOfWayland(const char* drivers);
-// From the start of the video on, a lost connection to the X server ends the process at once
-// (sdl_display_lost.cpp): its exit handlers would wait on the dead server.
-void endOnLostDisplay();
 // The mode that ChangeDisplaySettingsA accepted for the next full-screen window, or null.
 const SDL_DisplayMode* fullscreenMode();
 

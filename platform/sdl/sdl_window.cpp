@@ -190,6 +190,8 @@ HWND CreateWindowExA(DWORD, const char* className, const char* title, DWORD styl
     flags |= popup ? SDL_WINDOW_BORDERLESS : SDL_WINDOW_RESIZABLE;
     if (fullscreen) {
         flags |= SDL_WINDOW_FULLSCREEN;
+        // The mode changes as the window is shown.
+        sdl::keepDesktopMode();
     }
     sdl::setGlAttributes();
     SDL_Window* sdl =
