@@ -16,6 +16,10 @@
 namespace {
 
 bool g_videoReady = false;
+// The video could not start. It is not tried again: no display will come, and every try would
+// say why once more on standard error (libwayland's line on XDG_RUNTIME_DIR, each time SDL
+// probes its Wayland driver), as the class registration and then its box both start the video.
+bool g_videoFailed = false;
 bool g_fullscreenModeSet = false;
 SDL_DisplayMode g_fullscreenMode;
 int g_cursorCount = 0;
@@ -97,8 +101,8 @@ std::string x11InPlaceOfWayland(const char* drivers) {
 }
 
 bool ensureVideo() {
-    if (g_videoReady) {
-        return true;
+    if (g_videoReady || g_videoFailed) {
+        return g_videoReady;
     }
     // Before SDL first opens the display with GL, where llvmpipe reads it.
     llvmpipe::chooseRenderThreads();
@@ -114,10 +118,12 @@ bool ensureVideo() {
     const char* insteadOfWayland = keepToX11();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         sayWhyNotWayland(insteadOfWayland);
+        g_videoFailed = true;
         return false;
     }
     if (!showsWindows()) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        g_videoFailed = true;
         return false;
     }
     // SDL_Quit gives the desktop its mode back if the process ends in full screen.

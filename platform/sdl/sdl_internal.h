@@ -51,7 +51,11 @@ const SDL_DisplayMode* fullscreenMode();
 // The message queue (sdl_events.cpp), which keeps its messages in the queue the scripted twin
 // shares (platform/queue/message_queue.h).
 using queue::dropMessagesOf;
+using queue::giveKeyboardTo;
 using queue::postMessage;
+// Before the window goes: what the X server has sent for it so far, into SDL's queue while SDL
+// still knows the window (once it is gone, SDL drops each event of it as it reads one).
+void takeInEventsOf(HWND window);
 // The signals that end the program (sdl_signals.cpp): from the start of the video on, each is
 // taken once by the next look at the queue, which turns it into a close request; meanwhile
 // showMessageBox, SDL_ShowMessageBox otherwise, shows no box, and closes one that is up.

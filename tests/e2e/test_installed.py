@@ -315,13 +315,14 @@ def source_package_files(dsc):
 
 # The two builds of ReproducibleTest: where each builds and what differs between them besides.
 # The second runs a year and a month later by its clock (faketime), in another time zone
-# (POSIX form, as the root has no zone files), locale and umask, with another number of jobs.
+# (POSIX form, as the root has no zone files), locale and umask, with another number of jobs
+# (three in all: the test's PROCESSORS in tests/e2e/CMakeLists.txt).
 BUILDS = (
     {"folder": "/build/first", "clock": None,
-     "env": {"TZ": "UTC0", "LC_ALL": "C.UTF-8", "DEB_BUILD_OPTIONS": "parallel=3"},
+     "env": {"TZ": "UTC0", "LC_ALL": "C.UTF-8", "DEB_BUILD_OPTIONS": "parallel=2"},
      "umask": "022"},
     {"folder": "/var/tmp/a/second/build/somewhere/else", "clock": "+400d",
-     "env": {"TZ": "XXX-14", "LC_ALL": "C", "DEB_BUILD_OPTIONS": "parallel=2"},
+     "env": {"TZ": "XXX-14", "LC_ALL": "C", "DEB_BUILD_OPTIONS": "parallel=1"},
      "umask": "002"},
 )
 

@@ -47,8 +47,9 @@ def _unescape(text):
 
 class Program:
     def __init__(self, server, binary, cwd, watcher=None, wrapper=(), env=None,
-                 closed_output=False):
+                 closed_output=False, closed=()):
         self.server, self.binary, self.cwd = server, binary, cwd
+        self.closed = tuple(closed)  # standard streams (0, 1, 2) the program starts without
         self.watch_path = os.path.join(cwd, "watch.log")
         self.watch = Watch(self.watch_path)
         extra = dict(env or {})
@@ -77,9 +78,14 @@ class Program:
         return self
 
     def _popen(self, out):
+        def close_streams():
+            for stream in self.closed:
+                os.close(stream)
+
         self.process = subprocess.Popen(self.command, cwd=self.cwd, env=self.env,
                                         stdin=subprocess.DEVNULL, stdout=out,
-                                        stderr=subprocess.STDOUT, start_new_session=True)
+                                        stderr=subprocess.STDOUT, start_new_session=True,
+                                        preexec_fn=close_streams if self.closed else None)
 
     @property
     def pid(self):

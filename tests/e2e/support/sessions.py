@@ -50,9 +50,11 @@ class Session:
             raise
         return self
 
-    def start(self, binary=None, wrapper=(), watch=True, env=None, closed_output=False):
+    def start(self, binary=None, wrapper=(), watch=True, env=None, closed_output=False,
+              closed=()):
         program = Program(self.server, binary or options().program, self.folder,
-                          options().watcher if watch else None, wrapper, env, closed_output)
+                          options().watcher if watch else None, wrapper, env, closed_output,
+                          closed)
         self.programs.append(program)
         self.stack.callback(program.stop)
         return program.start()
