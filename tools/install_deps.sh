@@ -3,6 +3,7 @@
 #   tools/install_deps.sh          build and run the demo
 #   tools/install_deps.sh --windows  cross-build the Windows programs and pack them
 #   tools/install_deps.sh --package  build the Debian package (tools/package_deb.sh)
+#   tools/install_deps.sh --arm64  cross-build the arm64 package (tools/build_arm64.sh)
 #   tools/install_deps.sh --tests  also everything the tests use, the Windows build included
 set -euo pipefail
 
@@ -13,6 +14,10 @@ if [[ "${1:-}" == "--package" || "${1:-}" == "--tests" ]]; then
     # own build does not already need (dpkg-checkbuilddeps, which dpkg-buildpackage runs,
     # says what is missing).
     packages+=(dpkg-dev build-essential debhelper pkgconf libpng-dev)
+fi
+if [[ "${1:-}" == "--arm64" || "${1:-}" == "--tests" ]]; then
+    # The clean root that the arm64 package is built in.
+    packages+=(mmdebstrap)
 fi
 if [[ "${1:-}" == "--windows" || "${1:-}" == "--tests" ]]; then
     # MinGW-w64 for the cross-build, zip for the package, Wine to run the programs in tests.
@@ -34,6 +39,9 @@ if [[ "${1:-}" == "--tests" ]]; then
     # The packages' autopkgtest (debian/tests/), run in a clean root; diffoscope shows how
     # two builds of a package differ, where they do.
     packages+=(autopkgtest diffoscope-minimal)
+    # qemu's user-mode emulator for the arm64 package's programs, linked statically, so that
+    # it runs in the test's clean root too.
+    packages+=(qemu-user-static)
 fi
 
 missing=()

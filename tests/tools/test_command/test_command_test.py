@@ -5,7 +5,8 @@ whatever became of the ones before it, and the end names what failed and fails w
 
 The summary reads the JUnit files in fixtures/. The command itself runs in a dry run: copied into
 a folder of its own with stand-ins for the programs it calls (the package installer, the Windows
-build, the fuzz run, cmake, ctest and xvfb-run), which record that they ran."""
+build, the Debian packages, the arm64 package, the fuzz run, cmake, ctest and xvfb-run), which
+record that they ran."""
 
 import os
 import shutil
@@ -69,6 +70,8 @@ STAND_INS = {
     "tools/install_deps.sh": 'echo "install_deps $*" >>"$DRY_LOG"',
     "tools/build_windows.sh": 'echo "build_windows" >>"$DRY_LOG"; exit "${DRY_WINDOWS_STATUS:-0}"',
     "tools/package_deb.sh": 'echo "package_deb" >>"$DRY_LOG"',
+    "tools/build_arm64.sh": 'echo "build_arm64" >>"$DRY_LOG"; echo "arm64 output"; '
+                            'exit "${DRY_ARM64_STATUS:-0}"',
     "tests/fuzz/run_fuzz.sh": 'echo "run_fuzz" >>"$DRY_LOG"',
     "bin/cmake": 'echo "cmake $*" >>"$DRY_LOG"',
     "bin/ctest": textwrap.dedent("""\
@@ -112,10 +115,24 @@ class DryRunTest(unittest.TestCase):
 
     def test_every_part_runs_and_passes(self):
         result, calls = self.run_command()
-        self.assertEqual(calls, ["install_deps", "build_windows", "package_deb", "cmake", "cmake",
-                                 "cmake", "cmake", "ctest", "ctest", "run_fuzz"])
+        # The arm64 package is built beside the normal and sanitizer builds: after the source
+        # package it is built from, before the tests that run it.
+        self.assertEqual([call for call in calls if call != "build_arm64"],
+                         ["install_deps", "build_windows", "package_deb", "cmake", "cmake",
+                          "cmake", "cmake", "ctest", "ctest", "run_fuzz"])
+        self.assertEqual(calls.count("build_arm64"), 1, calls)
+        self.assertLess(calls.index("package_deb"), calls.index("build_arm64"))
+        self.assertLess(calls.index("build_arm64"), calls.index("ctest"))
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         self.assertIn("tests: 4 passed, 0 skipped, 0 failed", result.stdout)
+
+    def test_the_arm64_part_shows_its_output_before_the_tests_and_fails_with_its_name(self):
+        result, calls = self.run_command(DRY_ARM64_STATUS="4")
+        self.assertEqual(calls[-3:], ["ctest", "ctest", "run_fuzz"], "parts after it did not run")
+        lines = result.stdout.splitlines()
+        self.assertLess(lines.index("arm64 output"), lines.index("== tests (normal build)"))
+        self.assertNotEqual(result.returncode, 0)
+        self.assertIn("failed part: arm64 package (exit status 4)", lines)
 
     def test_a_failing_part_lets_the_others_run_and_fails_the_command_with_its_name(self):
         result, calls = self.run_command(DRY_WINDOWS_STATUS="3")
