@@ -149,11 +149,12 @@ def main():
         loads.append(load())
         sys.stderr.write("round %d of %d done, load %s\n" % (round_index + 1, args.rounds,
                                                             loads[-1]))
-    if args.json:
-        with open(args.json, "w") as f:
-            json.dump({"sizes": sizes, "cores": args.cores, "loads": loads,
-                       "results": {size + " " + label: rounds
-                                   for (size, label), rounds in results.items()}}, f)
+        # After every round, so that a session cut short keeps the rounds it finished.
+        if args.json:
+            with open(args.json, "w") as f:
+                json.dump({"sizes": sizes, "cores": args.cores, "loads": loads,
+                           "results": {size + " " + label: rounds
+                                       for (size, label), rounds in results.items()}}, f)
 
     print("%d rounds, cores %s, 1-minute load before and after each round: %s" %
           (args.rounds, args.cores or "all", " ".join(loads)))
