@@ -3,6 +3,7 @@
 
 #include "app/app_resource_ids.h"
 #include "app/main_loop.h"
+#include "scene/frame_state.h"
 #include "scene/scene.h"
 
 HINSTANCE g_hInstance = nullptr;

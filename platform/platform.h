@@ -1,4 +1,4 @@
-// The operating-system services the demo is written against: Win32's, and two of our own.
+// The operating-system services the demo is written against: Win32's, and three of our own.
 //
 // The app, the scene and the textures are written as a Win32/WGL program: a window class, a
 // message queue polled with PeekMessageA, a device context with a pixel format, a rendering
@@ -68,9 +68,10 @@ int ShowCursor(BOOL show);
 // AdjustWindowRectEx leaves the rectangle as it is and CreateWindowExA's size is the client size.
 // CreateWindowExA, ShowWindow and DestroyWindow send messages to the window procedure before
 // they return (WM_SIZE on creation, WM_ACTIVATE and WM_SIZE on showing). A display without
-// OpenGL still gets its window; ChoosePixelFormat then finds no format for it. An interrupt,
-// termination or hang-up signal (SIGINT, SIGTERM, SIGHUP) reaches the newest window as
-// WM_CLOSE (with no window, the quit message) the next time the queue is looked at.
+// OpenGL still gets its window; ChoosePixelFormat then finds no format for it. The signals
+// that end the program, interrupt, termination, hang-up and quit (SIGINT, SIGTERM, SIGHUP,
+// SIGQUIT), each reach the newest window as WM_CLOSE (with no window, the quit message) the
+// next time the queue is looked at.
 BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL hasMenu, DWORD exStyle);
 HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DWORD style, int x,
                      int y, int width, int height, HWND parent, void* menu, HINSTANCE module,
@@ -98,7 +99,7 @@ HGLRC wglGetCurrentContext();
 // The message queue: PeekMessageA never waits. WaitMessage does: it returns once a message is
 // in the queue (one PeekMessageA would give, the quit message included), at once if one is
 // there already; FALSE, without waiting, when the process has no queue to wait on. The signals
-// that end the program as a close request (SIGINT, SIGTERM) wake it with that request.
+// that end the program (see the windows above) wake it with their close request.
 // The order of the messages, the quit message last and which messages PeekMessageA may give are
 // Win32's rules, written out once for the SDL backend and the twin in platform/queue/.
 BOOL PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags);
@@ -108,7 +109,9 @@ LRESULT DispatchMessageA(const MSG* message);
 void PostQuitMessage(int exitCode);
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-// A modal message box; returns IDOK, IDYES or IDNO.
+// A modal message box; returns IDOK, IDYES or IDNO. After a signal that ends the program, until
+// the queue is looked at, no box is shown, and one that is up is closed: either answers as a
+// box closed through the window manager, IDNO where it asks yes or no, IDOK otherwise.
 int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);
 
 // Milliseconds since system start, truncated to 32 bits (it wraps after about 49.7 days), read

@@ -1,5 +1,6 @@
 // The six faces of a cube map as the renderer makes, renders and skips them: each face's GL
-// target, the view that looks at it and the projection of the face views. The update pass gives
+// target, the view that looks at it and the projection of the face views (how the faces reach
+// the cube map is scene/face_transfer.h). The update pass gives
 // them to the GL and the skipping of unseen draws works them out on the CPU; both read them
 // here, since a reflection silently loses objects the moment the two disagree.
 #pragma once
@@ -29,14 +30,3 @@ constexpr double kFaceFieldOfView = 90.0;
 constexpr double kFaceAspect = 1.0;
 constexpr double kFaceNearPlane = 1.0;
 constexpr double kFaceFarPlane = 500.0;
-
-// How the update pass moves the faces it has drawn in the back buffer into the cube map (and,
-// in envmap_faces, into the overlay's textures): a copy of each face on the GL's side, or one
-// read-back of all of them into memory and an upload of each face from there.
-enum class FaceTransfer { copy, readBack };
-// The way of this context, chosen at start-up by faceTransferFor; the tests and the benchmark
-// set the other to compare.
-extern FaceTransfer g_faceTransfer;
-// readBack where GL_RENDERER names one of Mesa's software rasterisers, copy for every other
-// driver and for none.
-FaceTransfer faceTransferFor(const char* renderer);

@@ -6,7 +6,7 @@
 
 #include "platform/gl.h"
 #include "scene/build_settings.h"
-#include "scene/scene.h"
+#include "scene/frame_state.h"
 
 std::uint32_t g_faceTextures[6];
 

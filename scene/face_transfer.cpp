@@ -1,6 +1,6 @@
 // The faces of the update pass, from the back buffer into the cube map: copied face by face, or
-// read back at once into a block of memory that the scene owns and uploaded from there
-// (scene/cube_faces.cpp says which way where).
+// read back at once into a block of memory that the scene owns and uploaded from there; and
+// which way for which driver.
 #include "scene/face_transfer.h"
 
 #include "platform/gl.h"
@@ -8,11 +8,13 @@
 #include "scene/cube_faces.h"
 #include "scene/face_overlay.h"
 
+#include <cstring>
+
 namespace {
 
+const char* const kSoftwareRasterisers[] = {"llvmpipe", "softpipe", "swrast"};
+
 constexpr int kFaceSize = CUBE_FACE_SIZE;
-constexpr int kBlockColumns = 3;
-constexpr int kBlockRows = 2;
 // BGRA, the back buffer's own order: with RGB instead envmap_128's pass took 3.6 ms against
 // 2.9 in one interleaved session of envmap_bench.
 constexpr int kBytesPerPixel = 4;
@@ -79,6 +81,24 @@ void upload(std::uint32_t cubeMap, int face, bool overlay) {
 }
 
 } // namespace
+
+FaceTransfer g_faceTransfer = FaceTransfer::copy;
+
+// On a software rasteriser every copy out of the back buffer is a job of its own for the
+// render threads, which the copy then waits for: six waits a pass. One read-back waits once,
+// and the uploads from memory wait for nothing. On a graphics card it is the other way round:
+// a copy stays on the card, while a read-back makes the CPU wait for the GPU to drain.
+FaceTransfer faceTransferFor(const char* renderer) {
+    if (renderer == nullptr) {
+        return FaceTransfer::copy;
+    }
+    for (const char* name : kSoftwareRasterisers) {
+        if (std::strstr(renderer, name) != nullptr) {
+            return FaceTransfer::readBack;
+        }
+    }
+    return FaceTransfer::copy;
+}
 
 FaceSquare sideBySideSquare(int face) {
     return {(face % kBlockColumns) * kFaceSize, (face / kBlockColumns) * kFaceSize};

@@ -5,7 +5,7 @@
 #include "platform/gl.h"
 #include "platform/platform.h"
 #include "scene/face_volume.h"
-#include "scene/render_scene.h"
+#include "scene/frame_state.h"
 #include "scene/tick_angles.h"
 #include "textures/scene_textures.h"
 
@@ -122,16 +122,6 @@ void drawCube(const FaceVolume* volume, int sphere, int i) {
     glPopMatrix();
 }
 
-void drawFloorAndCubesSeenBy(const FaceVolume* volume) {
-    drawFloor(volume);
-    glDisable(GL_TEXTURE_2D);
-    for (int sphere = 0; sphere < 2; ++sphere) {
-        for (int i = 0; i < kCubesPerRing; ++i) {
-            drawCube(volume, sphere, i);
-        }
-    }
-    glEnable(GL_TEXTURE_2D);
-}
 } // namespace
 
 std::uint32_t g_cubeList = 0;
@@ -144,12 +134,15 @@ void buildCubeList() {
     glEndList();
 }
 
-void drawFloorAndCubes() {
-    drawFloorAndCubesSeenBy(nullptr);
-}
-
 // The floor and the cubes that lie wholly outside the face's view are skipped; every other
 // one is drawn as in the main view.
-void drawFloorAndCubesInFace(const FaceVolume* volume) {
-    drawFloorAndCubesSeenBy(volume);
+void drawFloorAndCubes(const FaceVolume* seenBy) {
+    drawFloor(seenBy);
+    glDisable(GL_TEXTURE_2D);
+    for (int sphere = 0; sphere < 2; ++sphere) {
+        for (int i = 0; i < kCubesPerRing; ++i) {
+            drawCube(seenBy, sphere, i);
+        }
+    }
+    glEnable(GL_TEXTURE_2D);
 }

@@ -1,5 +1,5 @@
-// Inside the renderer's start-up (scene/init_renderer.cpp): what initRenderer runs, and the cube
-// maps it makes, which the frame, the update pass and the spheres share.
+// Inside the renderer's start-up (scene/init_renderer.cpp): what initRenderer runs. The cube
+// maps it makes are in scene/frame_state.h.
 #pragma once
 
 #include <cstdint>
@@ -8,8 +8,6 @@
 // maps, the pictures, the fixed state, GLUT and the display lists (and the overlay's textures).
 void setupScene();
 std::uint32_t createCubeMap();
-// The GL names of the two cube maps, entry 0 for sphere 0, always selected by sphere index.
-extern std::uint32_t g_cubeMaps[2];
 // The capability test: does the extension string offer cube mapping or reflection-vector
 // texture coordinates? A plain substring search, so a longer name that contains one counts.
 // Declared here for the tests.

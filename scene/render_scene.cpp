@@ -8,7 +8,7 @@
 #include "scene/build_settings.h"
 #include "scene/face_overlay.h"
 #include "scene/floor_and_cubes.h"
-#include "scene/init_renderer.h"
+#include "scene/frame_state.h"
 #include "scene/scene.h"
 #include "scene/skybox.h"
 #include "scene/spheres.h"
@@ -81,13 +81,14 @@ void drawMainView() {
     glRotatef(g_viewSpin, 0.0f, 0.0f, 1.0f);
     drawSphere(0);
     drawSphere(1);
-    drawFloorAndCubes();
+    // Seen by no face view: nothing is skipped.
+    drawFloorAndCubes(nullptr);
     glPopMatrix();
 
     // The skybox last, behind all of it; it gets the camera's rotation but no translation, so
     // it stays around the eye.
     glRotatef(g_viewSpin, 0.0f, 0.0f, 1.0f);
-    drawSkybox();
+    drawSkybox(nullptr);
 
 #if SHOW_FACE_OVERLAY
     drawFaceOverlay();

@@ -10,7 +10,8 @@ void initRenderer();
 // One frame into the back buffer (scene/render_scene.cpp); the caller swaps the buffers.
 void renderScene();
 
-// Records the client size (a height of 0 counts as 1) and, with a context current, sets the
+// Records the client size (a height of 0 counts as 1; g_sceneWidth and g_sceneHeight in
+// scene/frame_state.h) and, with a context current, sets the
 // viewport to the whole client area with identity projection and modelview matrices
 // (scene/scene_window.cpp). The window procedure calls it on every size notification, also
 // while the window is being made, before its context exists.
@@ -18,9 +19,3 @@ void resizeScene(int width, int height);
 
 // The scene's clean-up hook, run first in every teardown while the context is still current.
 void releaseScene();
-
-// The client size in pixels that the scene draws at: as last recorded by resizeScene, or as
-// the window's set-up asks for before the window exists. Read by the frame, the update pass and
-// the overlay, and by the tests and the benchmark to read the picture back.
-extern int g_sceneWidth;
-extern int g_sceneHeight;

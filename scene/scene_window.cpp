@@ -1,9 +1,11 @@
 // What the scene keeps of its window: the client size it draws at, the viewport over the whole
 // client area, and the release that comes before the window's rendering context goes.
-#include "scene/scene.h"
+#include "scene/scene_window.h"
 
 #include "platform/gl.h"
 #include "platform/platform.h"
+#include "scene/frame_state.h"
+#include "scene/scene.h"
 #include "textures/scene_textures.h"
 
 int g_sceneWidth = 0;
@@ -24,6 +26,11 @@ void resizeScene(int width, int height) {
     glViewport(0, 0, width, height);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
+}
+
+// The size as it stands, recorded anew: what a resize to it would leave.
+void restoreMainViewport() {
+    resizeScene(g_sceneWidth, g_sceneHeight);
 }
 
 void releaseScene() {

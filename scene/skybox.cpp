@@ -43,27 +43,20 @@ void drawBoxFaces(const FaceVolume* volume) {
     }
 }
 
+} // namespace
+
 // The box is drawn after the rest of the view, at the far plane: depth range (1, 1) puts every
 // fragment of it at depth 1, which the standing GL_LEQUAL test passes only where nothing has
 // been drawn since the depth clear. So a pixel behind a sphere, the floor or a cube is shaded
 // once, not twice as with the box drawn first. It writes no depth, so whatever is drawn after
-// it still lies in front of it.
-void drawBox(const FaceVolume* volume) {
+// it still lies in front of it. A face of the box wholly outside a face view would reach no
+// pixel of it; its texture is not even bound. The faces that are drawn come out as they would
+// with all six.
+void drawSkybox(const FaceVolume* seenBy) {
     glDepthMask(GL_FALSE);
     glDepthRange(1.0, 1.0);
     glDisable(GL_TEXTURE_CUBE_MAP);
-    drawBoxFaces(volume);
+    drawBoxFaces(seenBy);
     glDepthRange(0.0, 1.0);
     glDepthMask(GL_TRUE);
-}
-} // namespace
-
-void drawSkybox() {
-    drawBox(nullptr);
-}
-
-// A face of the box wholly outside the face view would reach no pixel of it; its texture is
-// not even bound. The faces that are drawn come out as they would with all six.
-void drawSkyboxInFace(const FaceVolume* volume) {
-    drawBox(volume);
 }

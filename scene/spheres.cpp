@@ -4,8 +4,7 @@
 
 #include "platform/gl.h"
 #include "scene/build_settings.h"
-#include "scene/init_renderer.h"
-#include "scene/render_scene.h"
+#include "scene/frame_state.h"
 
 const double kSphereRadius = 6.0;
 

@@ -9,8 +9,8 @@
 #include "scene/face_transfer.h"
 #include "scene/face_volume.h"
 #include "scene/floor_and_cubes.h"
-#include "scene/render_scene.h"
-#include "scene/scene.h"
+#include "scene/frame_state.h"
+#include "scene/scene_window.h"
 #include "scene/skybox.h"
 #include "scene/spheres.h"
 
@@ -83,12 +83,12 @@ void renderFace(int face, int index) {
         popInverseFaceView();
     }
 
-    drawFloorAndCubesInFace(seenBy);
+    drawFloorAndCubes(seenBy);
     glPopMatrix();
 
     // The skybox last, behind all of it, and without the move to the sphere, so that it stays
     // centred on the eye.
-    drawSkyboxInFace(seenBy);
+    drawSkybox(seenBy);
 }
 
 // Taking a face out of the back buffer waits until the rasteriser has finished what was drawn
@@ -97,7 +97,7 @@ void renderFace(int face, int index) {
 // (on llvmpipe every glCopyTexSubImage2D is a job of its own with its own wait, as ltrace -S
 // shows), while the read-back takes all six with one wait.
 void renderFacesSideBySide(std::uint32_t cubeMap, int index) {
-    clearDepth(3 * kFaceSize, 2 * kFaceSize);
+    clearDepth(kBlockColumns * kFaceSize, kBlockRows * kFaceSize);
     for (int face = 0; face < 6; ++face) {
         const FaceSquare square = sideBySideSquare(face);
         glViewport(square.x, square.y, kFaceSize, kFaceSize);
@@ -122,7 +122,7 @@ bool clientAreaHoldsFace() {
 }
 
 bool clientAreaHoldsSixFaces() {
-    return g_sceneWidth >= 3 * kFaceSize && g_sceneHeight >= 2 * kFaceSize;
+    return g_sceneWidth >= kBlockColumns * kFaceSize && g_sceneHeight >= kBlockRows * kFaceSize;
 }
 
 } // namespace
@@ -131,7 +131,7 @@ void updateCubeMap(std::uint32_t cubeMap, int index) {
     // Too small a window: keep the last reflection rather than copy undefined pixels into it.
     // The main view still gets the viewport and matrices of a finished pass.
     if (!clientAreaHoldsFace()) {
-        resizeScene(g_sceneWidth, g_sceneHeight);
+        restoreMainViewport();
         return;
     }
 
@@ -146,5 +146,5 @@ void updateCubeMap(std::uint32_t cubeMap, int index) {
         renderFacesInTheCorner(cubeMap, index);
     }
 
-    resizeScene(g_sceneWidth, g_sceneHeight);
+    restoreMainViewport();
 }

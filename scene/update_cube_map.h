@@ -4,7 +4,7 @@
 #include <cstdint>
 
 // Six 90-degree views from sphere `index`'s centre, each taken into its face of `cubeMap`;
-// ends with the window's viewport given back through resizeScene. The views are drawn side by
+// ends with the main view's viewport given back (restoreMainViewport). The views are drawn side by
 // side where the window holds three faces across and two up, otherwise in its corner.
 void updateCubeMap(std::uint32_t cubeMap, int index);
 // The pass's two savings, which leave every face as it would be without them. Both are on;

@@ -8,7 +8,7 @@
 
 #include <cstdlib>
 
-Texture::Texture() : handle(0), width(0), height(0) {}
+Texture::Texture() : width(0), height(0), handle(0) {}
 
 Texture::~Texture() {
     release();

@@ -23,7 +23,14 @@ class Texture {
     // neither a reload in the next context nor the destructor deletes a name it does not own.
     void forget();
 
-    std::uint32_t handle; // GL name + 1; 0 means no texture
-    std::int32_t width;   // of the last image read, 0 until then
+    // Whether a texture is held, and its GL name (0, the GL's own no-texture, when none is).
+    bool holdsTexture() const { return handle != 0; }
+    std::uint32_t glName() const { return handle == 0 ? 0 : handle - 1; }
+
+    std::int32_t width; // of the last image read, 0 until then
     std::int32_t height;
+
+  private:
+    // The GL name plus one, so that 0 means no texture; kept here, and read through glName.
+    std::uint32_t handle;
 };

@@ -2,6 +2,7 @@
 // what is built and released, and the boxes the user sees.
 #include "app/app_window.h"
 #include "platform/script/script.h"
+#include "scene/frame_state.h"
 #include "scene/scene.h"
 
 #include <gtest/gtest.h>
@@ -104,19 +105,58 @@ TEST_F(AppWindowTest, StartUpMarksBoundTheContextAndTheRenderer) {
     EXPECT_EQ(Lines(log.end() - static_cast<long>(expectedEnd.size()), log.end()), expectedEnd);
 }
 
+// Every field of the descriptor the window asks ChoosePixelFormat for, with what it must hold:
+// a double-buffered RGBA format of the asked colour bits on the window, with depth, and nothing
+// asked of the rest (0: no stencil, accumulation buffer, auxiliary buffer or shifts).
+struct DescriptorField {
+    const char* name;
+    unsigned long (*read)(const PIXELFORMATDESCRIPTOR&);
+    unsigned long expected;
+};
+// clang-format off
+#define FIELD(name, expected)                                                                      \
+    DescriptorField {                                                                              \
+        #name, [](const PIXELFORMATDESCRIPTOR& d) { return static_cast<unsigned long>(d.name); },  \
+            static_cast<unsigned long>(expected)                                                   \
+    }
+// clang-format on
+const DescriptorField kAskedDescriptor[] = {
+    FIELD(nSize, sizeof(PIXELFORMATDESCRIPTOR)),
+    FIELD(nVersion, 1),
+    FIELD(dwFlags, PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER),
+    FIELD(iPixelType, PFD_TYPE_RGBA),
+    FIELD(cColorBits, 32), // the bits createAppWindow is given below
+    FIELD(cRedBits, 0),
+    FIELD(cRedShift, 0),
+    FIELD(cGreenBits, 0),
+    FIELD(cGreenShift, 0),
+    FIELD(cBlueBits, 0),
+    FIELD(cBlueShift, 0),
+    FIELD(cAlphaBits, 4),
+    FIELD(cAlphaShift, 0),
+    FIELD(cAccumBits, 0),
+    FIELD(cAccumRedBits, 0),
+    FIELD(cAccumGreenBits, 0),
+    FIELD(cAccumBlueBits, 0),
+    FIELD(cAccumAlphaBits, 0),
+    FIELD(cDepthBits, 16),
+    FIELD(cStencilBits, 0),
+    FIELD(cAuxBuffers, 0),
+    FIELD(iLayerType, PFD_MAIN_PLANE),
+    FIELD(bReserved, 0),
+    FIELD(dwLayerMask, 0),
+    FIELD(dwVisibleMask, 0),
+    FIELD(dwDamageMask, 0),
+};
+#undef FIELD
+static_assert(sizeof(PIXELFORMATDESCRIPTOR) == 40, "a field of the descriptor is missing above");
+
 TEST_F(AppWindowTest, PixelFormatDescriptorAsksForDoubleBufferedRgbaWithDepth) {
     ASSERT_TRUE(createAppWindow(kWindowTitle, 800, 600, 32, false));
     const PIXELFORMATDESCRIPTOR& pfd = script::lastPixelFormatDescriptor();
-    EXPECT_EQ(pfd.nSize, 40);
-    EXPECT_EQ(pfd.nVersion, 1);
-    EXPECT_EQ(pfd.dwFlags, PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER);
-    EXPECT_EQ(pfd.iPixelType, PFD_TYPE_RGBA);
-    EXPECT_EQ(pfd.cColorBits, 32);
-    EXPECT_EQ(pfd.cAlphaBits, 4);
-    EXPECT_EQ(pfd.cDepthBits, 16);
-    EXPECT_EQ(pfd.cStencilBits, 0);
-    EXPECT_EQ(pfd.cAccumBits, 0);
-    EXPECT_EQ(pfd.iLayerType, PFD_MAIN_PLANE);
+    for (const DescriptorField& field : kAskedDescriptor) {
+        EXPECT_EQ(field.read(pfd), field.expected) << field.name;
+    }
 
     // Filled once for the run: a later call with other bits passes the same descriptor on.
     destroyAppWindow();

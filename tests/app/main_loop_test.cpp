@@ -3,6 +3,7 @@
 #include "app/app_window.h"
 #include "app/main_loop.h"
 #include "platform/script/script.h"
+#include "scene/frame_state.h"
 #include "scene/scene.h"
 
 #include <gtest/gtest.h>

@@ -106,12 +106,26 @@ TEST(RenderThreadsTest, TheUsersChoiceStaysAsItIs) {
     }
 }
 
-// One per core between four and six: four on smaller machines, six on larger ones.
-TEST(RenderThreadsTest, TheProgramsNumberFitsTheCores) {
-    for (int cores = 0; cores <= 256; ++cores) {
-        const int threads = llvmpipe::renderThreadsFor(cores);
-        const int expected = cores < 4 ? 4 : (cores > 6 ? 6 : cores);
-        EXPECT_EQ(threads, expected) << cores << " cores";
+// The machines the rule was measured on (bench/README.md, the number of render threads after the
+// read-back and the skybox last: envmap_bench under taskset) and the number the program is to
+// start on each, with what the measurement showed. A new measurement adds its row here.
+struct MeasuredMachine {
+    int cores;
+    int threads;
+    const char* why;
+};
+const MeasuredMachine kMeasuredMachines[] = {
+    {1, 4, "four draw as fast as one"},
+    {2, 4, "four draw faster than two, envmap_128 by a quarter to two fifths"},
+    {4, 4, "six draw no faster than four"},
+    {8, 6, "six draw faster than four; eight make the full frame dearer against the main view"},
+    {15, 6, "six draw faster than four; eight make the full frame dearer against the main view"},
+};
+
+TEST(RenderThreadsTest, TheProgramsNumberIsTheMeasuredBestForTheCores) {
+    for (const MeasuredMachine& machine : kMeasuredMachines) {
+        EXPECT_EQ(llvmpipe::renderThreadsFor(machine.cores), machine.threads)
+            << machine.cores << " cores: " << machine.why;
     }
 }
 

@@ -5,6 +5,7 @@
 #include "platform/script/script.h"
 #include "scene/cube_faces.h"
 #include "scene/face_volume.h"
+#include "scene/frame_state.h"
 #include "scene/init_renderer.h"
 #include "scene/render_scene.h"
 #include "scene/skybox_shape.h"

@@ -6,6 +6,7 @@
 #include "scene/build_settings.h"
 #include "scene/cube_faces.h"
 #include "scene/floor_and_cubes.h"
+#include "scene/frame_state.h"
 #include "scene/init_renderer.h"
 #include "scene/render_scene.h"
 #include "scene/scene.h"
@@ -247,7 +248,7 @@ TEST_F(FrameTest, DrawingOperationsKeepTheStateInvariants) {
     glPushMatrix();
     glRotatef(g_viewSpin, 0.0f, 0.0f, 1.0f);
     MatrixState before = matrixState();
-    drawSkybox();
+    drawSkybox(nullptr);
     expectInvariants(before, "drawSkybox");
     expectCubeMapping(false, 0);
     glPopMatrix();
@@ -260,7 +261,7 @@ TEST_F(FrameTest, DrawingOperationsKeepTheStateInvariants) {
         expectInvariants(before, sphere == 0 ? "drawSphere(0)" : "drawSphere(1)");
         expectCubeMapping(true, g_cubeMaps[sphere]);
     }
-    drawFloorAndCubes();
+    drawFloorAndCubes(nullptr);
     expectInvariants(before, "drawFloorAndCubes");
     expectCubeMapping(false, 0);
 

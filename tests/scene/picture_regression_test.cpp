@@ -11,6 +11,7 @@
 #include "platform/gl.h"
 #include "platform/script/script.h"
 #include "scene/build_settings.h"
+#include "scene/frame_state.h"
 #include "scene/render_scene.h"
 #include "scene/scene.h"
 #include "scene/update_cube_map.h"

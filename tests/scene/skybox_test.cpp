@@ -80,7 +80,7 @@ TEST_F(SkyboxTest, EachFaceShowsItsImageTheRightWayUp) {
     for (const Look& look : kLooks) {
         SCOPED_TRACE(look.name);
         const view::Camera camera = lookAlong(look);
-        drawSkybox();
+        drawSkybox(nullptr);
         expectSkybox(camera, -1, look.name);
     }
 }
@@ -105,7 +105,7 @@ TEST_F(SkyboxTest, WhatWasDrawnBeforeOrComesAfterLiesInFront) {
     rig::writeCodedSceneImages();
     ASSERT_TRUE(rig::openWindow(800, 600, 0));
     lookAlong(kLooks[0]);
-    drawSkybox();
+    drawSkybox(nullptr);
     const rig::Picture alone = rig::readBackBuffer();
     const int middle = kViewSize / 2;
     for (const bool before : {true, false}) {
@@ -114,7 +114,7 @@ TEST_F(SkyboxTest, WhatWasDrawnBeforeOrComesAfterLiesInFront) {
         if (before) {
             drawSquareBeyondTheWall();
         }
-        drawSkybox();
+        drawSkybox(nullptr);
         if (!before) {
             drawSquareBeyondTheWall();
         }
@@ -142,7 +142,7 @@ TEST_F(SkyboxTest, AMissingImageLeavesOnlyItsSurfaceWhite) {
         EXPECT_EQ(script::boxes()[0].caption, "Error");
         if (missing.look >= 0) {
             const view::Camera camera = lookAlong(kLooks[missing.look]);
-            drawSkybox();
+            drawSkybox(nullptr);
             expectSkybox(camera, missing.file, kLooks[missing.look].name);
         }
         script::setTick(0);
@@ -187,7 +187,7 @@ TEST_F(SkyboxTest, FacesMeetWithoutWrappingRound) {
     for (const Seam& seam : seams) {
         SCOPED_TRACE(seam.name);
         lookAlong(seam.look);
-        drawSkybox();
+        drawSkybox(nullptr);
         const rig::Picture picture = rig::readBackBuffer();
         const auto at = [&](int offset) {
             return seam.acrossColumns ? picture.at(middle + offset, middle)

@@ -6,6 +6,8 @@
 #include "scene/build_settings.h"
 #include "scene/cube_faces.h"
 #include "scene/face_overlay.h"
+#include "scene/face_transfer.h"
+#include "scene/frame_state.h"
 #include "scene/init_renderer.h"
 #include "tests/scene/support/gl_rig.h"
 #include "textures/scene_textures.h"
@@ -270,7 +272,7 @@ TEST_F(StartUpTest, TheFirstFrameFindsTheFixedState) {
 #if SHOW_FACE_OVERLAY
     EXPECT_EQ(integer(GL_TEXTURE_BINDING_2D), static_cast<GLint>(g_faceTextures[5]));
 #else
-    EXPECT_EQ(integer(GL_TEXTURE_BINDING_2D), static_cast<GLint>(g_marbleTexture.handle - 1));
+    EXPECT_EQ(integer(GL_TEXTURE_BINDING_2D), static_cast<GLint>(g_marbleTexture.glName()));
 #endif
     for (GLenum coordinate : {GL_S, GL_T, GL_R}) {
         GLint mode = 0;
@@ -296,10 +298,10 @@ TEST_F(StartUpTest, ANewContextGetsItsOwnCubeMapsAndImages) {
     EXPECT_TRUE(script::boxes().empty());
     expectCubeMapsOfThisProgram();
     for (const Texture* texture : {&g_skyboxTextures[0], &g_skyboxTextures[5], &g_marbleTexture}) {
-        ASSERT_NE(texture->handle, 0u);
-        EXPECT_EQ(glIsTexture(texture->handle - 1), GL_TRUE);
-        EXPECT_NE(texture->handle - 1, g_cubeMaps[0]);
-        EXPECT_NE(texture->handle - 1, g_cubeMaps[1]);
+        ASSERT_TRUE(texture->holdsTexture());
+        EXPECT_EQ(glIsTexture(texture->glName()), GL_TRUE);
+        EXPECT_NE(texture->glName(), g_cubeMaps[0]);
+        EXPECT_NE(texture->glName(), g_cubeMaps[1]);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "platform/gl.h"
 #include "platform/script/script.h"
 #include "scene/build_settings.h"
+#include "scene/frame_state.h"
 #include "scene/init_renderer.h"
 #include "scene/render_scene.h"
 #include "scene/scene.h"

@@ -3,6 +3,7 @@
 // without touching the new context's other textures.
 #include "platform/gl.h"
 #include "platform/script/script.h"
+#include "scene/frame_state.h"
 #include "scene/init_renderer.h"
 #include "scene/scene.h"
 #include "tests/scene/support/gl_rig.h"
@@ -80,30 +81,31 @@ class TextureTest : public ::testing::Test {
 
 TEST_F(TextureTest, CreateReplacesTheHeldTexture) {
     Texture texture;
-    EXPECT_EQ(texture.handle, 0u);
+    EXPECT_FALSE(texture.holdsTexture());
+    EXPECT_EQ(texture.glName(), 0u) << "no texture: the GL's own name for none";
     texture.create();
-    const GLuint first = texture.handle - 1;
+    const GLuint first = texture.glName();
     EXPECT_TRUE(glIsTexture(first));
     EXPECT_EQ(boundTexture(), first);
 
     texture.create();
     EXPECT_FALSE(glIsTexture(first)) << "the old texture is deleted first";
-    EXPECT_TRUE(glIsTexture(texture.handle - 1));
+    EXPECT_TRUE(glIsTexture(texture.glName()));
 
-    const GLuint second = texture.handle - 1;
+    const GLuint second = texture.glName();
     texture.release();
-    EXPECT_EQ(texture.handle, 0u);
+    EXPECT_FALSE(texture.holdsTexture());
     EXPECT_FALSE(glIsTexture(second));
     texture.release(); // nothing held: nothing happens
-    EXPECT_EQ(texture.handle, 0u);
+    EXPECT_FALSE(texture.holdsTexture());
 }
 
 TEST_F(TextureTest, ForgetDropsTheNameAndLeavesTheTextureToItsContext) {
     Texture texture;
     texture.create();
-    const GLuint name = texture.handle - 1;
+    const GLuint name = texture.glName();
     texture.forget();
-    EXPECT_EQ(texture.handle, 0u);
+    EXPECT_FALSE(texture.holdsTexture());
     texture.release();
     EXPECT_TRUE(glIsTexture(name));
     glDeleteTextures(1, &name);
@@ -119,8 +121,8 @@ TEST_F(TextureTest, MissingFileShowsOneBoxAndLeavesAnEmptyBoundTexture) {
     EXPECT_EQ(script::boxes()[0].text, "Failed to open DIB file ./data/no such picture.bmp.\n");
     EXPECT_EQ(script::boxes()[0].caption, "Error");
     EXPECT_EQ(script::boxes()[0].type & MB_TYPEMASK, MB_OK);
-    ASSERT_NE(texture.handle, 0u);
-    EXPECT_EQ(boundTexture(), texture.handle - 1);
+    ASSERT_TRUE(texture.holdsTexture());
+    EXPECT_EQ(boundTexture(), texture.glName());
     EXPECT_EQ(texture.width, 12);
     EXPECT_EQ(texture.height, 34);
 }
@@ -135,7 +137,7 @@ TEST_F(TextureTest, LoadedImageIsUprightWithAFullMipmapChain) {
     EXPECT_TRUE(script::boxes().empty());
     EXPECT_EQ(texture.width, 16);
     EXPECT_EQ(texture.height, 8);
-    EXPECT_EQ(boundTexture(), texture.handle - 1);
+    EXPECT_EQ(boundTexture(), texture.glName());
 
     int width = 0, height = 0;
     const std::vector<Rgb> texels = levelZero(&width, &height);
@@ -247,9 +249,9 @@ TEST(SceneTexturesTest, ReloadAfterAContextSwitchSparesTheNewContextsTextures) {
     ASSERT_TRUE(rig::openWindow(320, 240, 1000));
     rig::closeWindow();
     // The context has gone: no scene texture keeps a name of it.
-    EXPECT_EQ(g_marbleTexture.handle, 0u);
+    EXPECT_FALSE(g_marbleTexture.holdsTexture());
     for (const Texture& texture : g_skyboxTextures) {
-        EXPECT_EQ(texture.handle, 0u);
+        EXPECT_FALSE(texture.holdsTexture());
     }
 
     ASSERT_TRUE(rig::openWindow(320, 240, 1000));
@@ -260,7 +262,7 @@ TEST(SceneTexturesTest, ReloadAfterAContextSwitchSparesTheNewContextsTextures) {
     EXPECT_TRUE(glIsTexture(g_cubeMaps[1]));
     for (int face = 0; face < 6; ++face) {
         Texture& texture = g_skyboxTextures[face];
-        ASSERT_NE(texture.handle, 0u);
+        ASSERT_TRUE(texture.holdsTexture());
         texture.bind();
         int width = 0, height = 0;
         const std::vector<Rgb> texels = levelZero(&width, &height);

@@ -3,6 +3,7 @@
 #include "app/app_window.h"
 #include "platform/gl.h"
 #include "platform/script/script.h"
+#include "scene/frame_state.h"
 #include "scene/scene.h"
 #include "tools/picture_io/back_buffer.h"
 #include "tools/picture_io/bmp_file.h"

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "scene/build_settings.h"
-#include "scene/cube_faces.h"
+#include "scene/face_transfer.h"
 #include "tests/scene/support/scene_view.h"
 
 // The main view of this program: in the build with the face overlay, the cross of faces in the
