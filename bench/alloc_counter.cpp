@@ -1,3 +1,6 @@
+// The heap allocation count (bench/alloc_counter.h): the runner's own malloc, calloc, realloc
+// and aligned entry points, which count every call and hand it to the C library's, and the walk
+// up the stack that puts an allocation down to the program's code or to a library.
 #include "bench/alloc_counter.h"
 
 #include <atomic>

@@ -1,3 +1,5 @@
+// envmap_bench's command line and its runners': the usage text, the parse of the options, and
+// the arguments that envmap_bench passes on to each runner it starts.
 #include "bench/bench_options.h"
 
 #include <cstdio>

@@ -1,3 +1,5 @@
+// One run's record: the figures worked out of its samples (percentiles, the pass's share, full
+// frame over main view) and the one-line JSON in which a runner hands it to envmap_bench.
 #include "bench/bench_record.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 // The six faces of a cube map as the renderer makes, renders and skips them: each face's GL
 // target, the view that looks at it and the projection of the face views (how the faces reach
-// the cube map is scene/face_transfer.h). The update pass gives
-// them to the GL and the skipping of unseen draws works them out on the CPU; both read them
-// here, since a reflection silently loses objects the moment the two disagree.
+// the cube map is scene/face_transfer.h). The update pass gives them to the GL and the skipping
+// of unseen draws works them out on the CPU; both read them here, since a reflection silently
+// loses objects the moment the two disagree.
 #pragma once
 
 #include <cstdint>

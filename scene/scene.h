@@ -11,10 +11,10 @@ void initRenderer();
 void renderScene();
 
 // Records the client size (a height of 0 counts as 1; g_sceneWidth and g_sceneHeight in
-// scene/frame_state.h) and, with a context current, sets the
-// viewport to the whole client area with identity projection and modelview matrices
-// (scene/scene_window.cpp). The window procedure calls it on every size notification, also
-// while the window is being made, before its context exists.
+// scene/frame_state.h) and, with a context current, sets the viewport to the whole client area
+// with identity projection and modelview matrices (scene/scene_window.cpp). The window
+// procedure calls it on every size notification, also while the window is being made, before
+// its context exists.
 void resizeScene(int width, int height);
 
 // The scene's clean-up hook, run first in every teardown while the context is still current.

@@ -1,21 +1,16 @@
 """F8 on an X server that offers 640x480 (Xorg with the dummy video driver): the display really
-changes mode, a full-screen window covers it, and the next F8 brings the desktop mode back."""
+changes mode, a full-screen window covers it, and the next F8 brings the desktop mode back (the
+case is in support/both_builds.py, shared with the Windows build)."""
 
 import unittest
 
 import support as e
-from support import scene_checks
+from support import both_builds
 
 
-class FullScreenTest(unittest.TestCase):
-    def test_f8_switches_the_display_mode_and_back(self):
-        with e.Session("xorg") as session:
-            server = session.server
-            self.assertEqual(e.display_mode(server), e.DESKTOP)
-            program, window = session.start_drawing()
-            self.assertEqual((window.width, window.height), (800, 600))
-            scene_checks.check_drawing(self, server, program, window)
-            scene_checks.check_full_screen_round_trips(self, server, program, window, 3)
+class FullScreenTest(both_builds.FullScreenCases, unittest.TestCase):
+    def session(self, **kwargs):
+        return e.Session("xorg", **kwargs)
 
 
 if __name__ == "__main__":

@@ -1,12 +1,13 @@
 """Minimised under Xvfb: the program sleeps until a message comes instead of polling an empty
-queue, and still hears what it must: the restore, F8, a close request, a termination signal."""
+queue, and still hears what it must: the restore (the case shared with the Windows build is in
+support/both_builds.py), F8, a close request, a termination signal."""
 
 import os
 import signal
-import sys
 import unittest
 
 import support as e
+from support import both_builds
 from support.boxes import QUESTION, QUESTION_CAPTION
 
 
@@ -18,23 +19,15 @@ def minimised_still(session):
     return program, window
 
 
-class MinimisedTest(unittest.TestCase):
-    def test_minimised_it_sleeps_and_restored_it_draws_again(self):
-        with e.Session() as session:
-            server = session.server
-            program, window = session.start_drawing()
-            drawing = e.cpu_share(program, e.MEASURED_SECONDS)
-            e.minimise(server, window)
-            frames = program.wait_frames_stop()
-            minimised = e.cpu_share(program, e.MEASURED_SECONDS)
-            sys.stderr.write("CPU share of one core: drawing %.3f, minimised %.3f\n" %
-                             (drawing, minimised))
-            self.assertLess(minimised, e.MOST_CPU_SHARE, "minimised, the program keeps busy")
-            self.assertEqual(program.frames(), frames, "frames drawn while minimised")
-            e.restore(server, window)
-            program.wait_frames(3)
-            e.request_close(server, window)
-            self.assertEqual(program.wait_exit(), 0)
+class MinimisedTest(both_builds.MinimisedCases, unittest.TestCase):
+    def session(self, **kwargs):
+        return e.Session(**kwargs)
+
+    def minimise(self, session, window):
+        e.minimise(session.server, window)
+
+    def restore(self, session, window):
+        e.restore(session.server, window)
 
     def test_f8_tapped_while_minimised_still_switches(self):
         with e.Session() as session:

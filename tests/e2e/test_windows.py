@@ -1,12 +1,12 @@
 """The Windows build of one program under Wine, on Xvfb: what it shows, the ways a user ends it,
-the German question, the loader's boxes, and the same picture as the Linux build.
+the German question, the loader's boxes, minimised and restored, and the same picture as the
+Linux build.
 
 All cases share one X server and one Wine prefix (support/wine.py, World): a fresh prefix takes
 many seconds to boot. The cases it shares with the Linux build are in support/both_builds.py."""
 
 import os
 import subprocess
-import sys
 import unittest
 
 import support as e
@@ -124,9 +124,21 @@ def compare(linux, windows):
     return different / pixels, total / (3 * pixels)
 
 
-class WindowsTest(both_builds.WindowCases, both_builds.PictureCases, unittest.TestCase):
+class WindowsTest(both_builds.WindowCases, both_builds.PictureCases, both_builds.MinimisedCases,
+                  unittest.TestCase):
     def session(self, **kwargs):
         return world().session(**kwargs)
+
+    # There is no window manager on the test's server to ask; the window's own menu would post
+    # these. Wine takes the focus before it minimises, so that only WM_SIZE says minimised.
+    def minimise(self, session, window):
+        post_to_demo(session, WM_SYSCOMMAND, SC_MINIMIZE)
+
+    def restore(self, session, window):
+        post_to_demo(session, WM_SYSCOMMAND, SC_RESTORE)
+
+    def drawing_process(self, program):
+        return windows_process(program)
 
     def other_windows(self, server, window):
         return other_windows(server, window)
@@ -176,25 +188,6 @@ class WindowsTest(both_builds.WindowCases, both_builds.PictureCases, unittest.Te
             self.assertEqual(watch.boxes, [(boxes.ERROR_CAPTION, boxes.NO_WINDOW)])
             self.assertEqual(watch.answers, [boxes.IDOK])
             self.assertEqual(watch.frames, 0)
-
-    def test_minimised_it_sleeps_and_restored_it_draws_again(self):
-        # Wine takes the focus before it minimises, so that only WM_SIZE says minimised.
-        with world().session() as session:
-            program, window = session.start_drawing()
-            pid = windows_process(program)
-            drawing = e.cpu_share(program, e.MEASURED_SECONDS, pid)
-            post_to_demo(session, WM_SYSCOMMAND, SC_MINIMIZE)
-            frames = program.wait_frames_stop()
-            minimised = e.cpu_share(program, e.MEASURED_SECONDS, pid)
-            sys.stderr.write("CPU share of one core: drawing %.3f, minimised %.3f\n" %
-                             (drawing, minimised))
-            self.assertLess(minimised, e.MOST_CPU_SHARE,
-                            "minimised, the program keeps busy")
-            self.assertEqual(program.frames(), frames, "frames drawn while minimised")
-            post_to_demo(session, WM_SYSCOMMAND, SC_RESTORE)
-            program.wait_frames(3)
-            e.request_close(session.server, window)
-            self.assertEqual(program.wait_exit(), 0)
 
     def test_the_same_picture_and_icon_as_the_linux_build(self):
         for ticks in FROZEN_MOMENTS:

@@ -1,6 +1,8 @@
 """What tools/build_windows.sh leaves in build-windows/: programs that need nothing but Windows
-itself, and a zip with everything a user needs beside them."""
+itself and carry no time stamp, a zip named for the version with everything a user needs
+beside them, and SHA256SUMS for the zip."""
 
+import hashlib
 import os
 import struct
 import subprocess
@@ -21,6 +23,12 @@ LICENCES = ["envmap.txt", "freeglut.txt", "mingw-w64-runtime.txt", "gcc-runtime.
 
 build = None
 source_root = None
+version = None
+
+
+def package_name():
+    """The zip's name without .zip, and the folder it unpacks to."""
+    return "envmap-%s-windows-x86_64" % version
 
 
 def pe_imports(path):
@@ -58,13 +66,10 @@ def pe_imports(path):
     return subsystem, names
 
 
-def without_time_stamp(data):
-    """A PE file with its TimeDateStamp and its CheckSum set to 0."""
+def time_stamp(data):
+    """The TimeDateStamp of a PE file's header."""
     header = struct.unpack_from("<I", data, 0x3C)[0]
-    data = bytearray(data)
-    for at in (header + 8, header + 24 + 64):
-        data[at:at + 4] = bytes(4)
-    return bytes(data)
+    return struct.unpack_from("<I", data, header + 8)[0]
 
 
 class WindowsPackageTest(unittest.TestCase):
@@ -77,25 +82,38 @@ class WindowsPackageTest(unittest.TestCase):
                                      "DLLs that a bare Windows does not have")
                 self.assertIn("opengl32.dll", imports)
 
+    def test_the_programs_carry_no_time_stamp(self):
+        # The link time in the header would make every build differ from the one before.
+        for name in PROGRAMS:
+            with self.subTest(name), open(os.path.join(build, name), "rb") as program:
+                self.assertEqual(time_stamp(program.read()), 0)
+
+    def test_sha256sums_names_the_zip_with_its_digest(self):
+        with open(os.path.join(build, "SHA256SUMS")) as sums:
+            lines = sums.read().splitlines()
+        with open(os.path.join(build, package_name() + ".zip"), "rb") as package:
+            digest = hashlib.sha256(package.read()).hexdigest()
+        self.assertEqual(lines, ["%s  %s.zip" % (digest, package_name())])
+
     def test_the_zip_holds_the_programs_with_data_a_text_and_the_licences(self):
-        with zipfile.ZipFile(os.path.join(build, "envmap-windows.zip")) as package:
+        with zipfile.ZipFile(os.path.join(build, package_name() + ".zip")) as package:
             names = set(package.namelist())
-            top = "envmap-windows/"
+            top = package_name() + "/"
             expected = ([top + p for p in PROGRAMS] + [top + "data/" + p for p in PICTURES] +
                         [top + "README.txt"] + [top + "licences/" + l for l in LICENCES])
             for name in expected:
                 self.assertIn(name, names)
             for name in PROGRAMS:
-                # The zip's programs are the built ones stripped; those keep their symbols.
-                # strip writes the time of its run into the PE header, and the checksum over
-                # it: both are left out.
+                # The zip's programs are the built ones stripped, which keep their symbols;
+                # strip puts the time of its run into the header unless SOURCE_DATE_EPOCH
+                # says otherwise, and the zip's must carry none either.
                 with tempfile.TemporaryDirectory() as folder:
                     stripped = os.path.join(folder, name)
                     subprocess.run(["x86_64-w64-mingw32-strip", "-o", stripped,
-                                    os.path.join(build, name)], check=True)
+                                    os.path.join(build, name)], check=True,
+                                   env=dict(os.environ, SOURCE_DATE_EPOCH="0"))
                     with open(stripped, "rb") as built:
-                        self.assertEqual(without_time_stamp(package.read(top + name)),
-                                         without_time_stamp(built.read()), name)
+                        self.assertEqual(package.read(top + name), built.read(), name)
             for name in PICTURES:
                 with open(os.path.join(source_root, "data", name), "rb") as picture:
                     self.assertEqual(package.read(top + "data/" + name), picture.read(), name)
@@ -104,10 +122,20 @@ class WindowsPackageTest(unittest.TestCase):
             self.assertIn(b"GCC RUNTIME LIBRARY EXCEPTION",
                           package.read(top + "licences/gcc-runtime.txt").upper())
             self.assertIn(b"mingw-w64", package.read(top + "licences/mingw-w64-runtime.txt"))
-            self.assertIn(b"F8", package.read(top + "README.txt"))
+
+    def test_the_text_says_version_start_folder_boxes_and_windows_version(self):
+        with zipfile.ZipFile(os.path.join(build, package_name() + ".zip")) as package:
+            text = package.read(package_name() + "/README.txt").decode("utf-8")
+        self.assertNotIn("@", text, "a placeholder left in the text")
+        self.assertTrue(all(line.endswith("\r") for line in text.split("\n")[:-1]),
+                        "lines that Notepad of older Windows runs together")
+        for needed in ["Version " + version, "F8", '"Start in"', "data",
+                       "Failed to open DIB file ./data/skybox1.bmp.", "Windows 10 version 1903"]:
+            self.assertIn(needed, text)
 
 
 if __name__ == "__main__":
-    # test_windows_package.py WINDOWS_BUILD_FOLDER SOURCE_ROOT [unittest arguments]
+    # test_windows_package.py WINDOWS_BUILD_FOLDER SOURCE_ROOT VERSION [unittest arguments]
     build, source_root = (os.path.abspath(a) for a in sys.argv[1:3])
-    unittest.main(argv=[sys.argv[0]] + sys.argv[3:])
+    version = sys.argv[3]
+    unittest.main(argv=[sys.argv[0]] + sys.argv[4:])

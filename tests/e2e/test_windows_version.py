@@ -1,6 +1,7 @@
 """The programs in the Windows zip as a user gets them: each carries its version resource (the
-names and the version that Explorer and the Task Manager show), and none carries symbols or
-debugging sections."""
+names, the version, the copyright holder and the licence that Explorer and the Task Manager
+show) and a manifest that names the Windows versions it is made for, and none carries symbols
+or debugging sections."""
 
 import argparse
 import os
@@ -9,9 +10,20 @@ import subprocess
 import sys
 import tempfile
 import unittest
+import xml.etree.ElementTree as ElementTree
 import zipfile
 
 options = None
+
+# The ids by which a manifest says which Windows versions a program knows: 7, 8, 8.1 and 10
+# (which Windows 11 shares). Without them Windows runs a program with compatibility layers.
+SUPPORTED_OS = {
+    "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}",  # Windows 7
+    "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}",  # Windows 8
+    "{1f676c76-80e1-4239-95bb-83d0f6d0da78}",  # Windows 8.1
+    "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}",  # Windows 10 and 11
+}
+COMPATIBILITY = "{urn:schemas-microsoft-com:compatibility.v1}"
 
 
 def version_strings(resource):
@@ -60,23 +72,39 @@ def pe_symbols_and_sections(data):
     return symbols, names
 
 
+def licence_and_copyright(licence):
+    """The licence's name (the first line of LICENSE), its copyright line and the holder."""
+    lines = licence.splitlines()
+    copyright_line = next(line for line in lines if line.startswith("Copyright "))
+    holder = copyright_line.split(" ", 3)[3]  # Copyright (c) YEAR HOLDER
+    return lines[0], copyright_line, holder
+
+
 class WindowsVersionTest(unittest.TestCase):
     def setUp(self):
-        self.zip = zipfile.ZipFile(os.path.join(options.build, "envmap-windows.zip"))
+        self.top = "envmap-%s-windows-x86_64/" % options.version
+        self.zip = zipfile.ZipFile(os.path.join(options.build, self.top[:-1] + ".zip"))
         self.addCleanup(self.zip.close)
+        with open(os.path.join(options.source_root, "LICENSE")) as licence:
+            self.licence, self.copyright, self.holder = licence_and_copyright(licence.read())
 
     def program(self, name):
-        return self.zip.read("envmap-windows/%s.exe" % name)
+        return self.zip.read(self.top + "%s.exe" % name)
+
+    def resource(self, name, kind):
+        """The raw resources of one type in a program of the zip."""
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, name + ".exe")
+            with open(path, "wb") as exe:
+                exe.write(self.program(name))
+            return subprocess.run(["wrestool", "-x", "--raw", "--type=%d" % kind, path],
+                                  check=True, stdout=subprocess.PIPE).stdout
 
     def test_each_program_names_itself_and_its_version(self):
         numbers = tuple(int(n) for n in options.version.split(".")) + (0,)
         for name, description in options.programs:
-            with self.subTest(name), tempfile.TemporaryDirectory() as folder:
-                path = os.path.join(folder, name + ".exe")
-                with open(path, "wb") as exe:
-                    exe.write(self.program(name))
-                resource = subprocess.run(["wrestool", "-x", "--raw", "--type=16", path],
-                                          check=True, stdout=subprocess.PIPE).stdout
+            with self.subTest(name):
+                resource = self.resource(name, 16)  # RT_VERSION
                 self.assertTrue(resource, "no version resource in %s.exe" % name)
                 fixed, texts = version_strings(resource)
                 self.assertEqual(fixed, numbers[:4])
@@ -88,9 +116,19 @@ class WindowsVersionTest(unittest.TestCase):
                     "ProductVersion": options.version,
                     "InternalName": name,
                     "OriginalFilename": name + ".exe",
+                    "CompanyName": self.holder,
+                    "LegalCopyright": "%s. %s" % (self.copyright, self.licence),
                 }
                 for key, text in expected.items():
                     self.assertEqual(texts.get((german, key)), text, key)
+
+    def test_each_program_names_the_windows_versions_it_is_made_for(self):
+        for name, _ in options.programs:
+            with self.subTest(name):
+                manifest = ElementTree.fromstring(self.resource(name, 24))  # RT_MANIFEST
+                ids = {element.get("Id") for element in
+                       manifest.iter(COMPATIBILITY + "supportedOS")}
+                self.assertEqual(ids, SUPPORTED_OS)
 
     def test_the_programs_in_the_zip_carry_no_symbols_and_no_debugging_sections(self):
         for name, _ in options.programs:
@@ -104,7 +142,7 @@ class WindowsVersionTest(unittest.TestCase):
     def test_the_zip_carries_the_projects_licence(self):
         with open(os.path.join(options.source_root, "LICENSE"), "rb") as licence:
             expected = licence.read().replace(b"\n", b"\r\n")
-        self.assertEqual(self.zip.read("envmap-windows/licences/envmap.txt"), expected)
+        self.assertEqual(self.zip.read(self.top + "licences/envmap.txt"), expected)
 
 
 if __name__ == "__main__":

@@ -1,11 +1,13 @@
 # The layers' rule, checked in the sources: every include points down or stays in its layer.
 #   platform/ < textures/ < scene/ < app/
+# Inside scene/, no file comes back to itself through its includes.
 # Within platform/, a backend folder (sdl/, posix/, crt/, script/, win32/) includes nothing of
 # another; the pieces the backends share (queue/, llvmpipe/) include no backend. And three headers come in at one place each: <GL/...> only in platform/gl.h,
 # <windows.h> only in platform/win32/win32_api.h (and in the end-to-end watcher's Windows twin
 # in tests/e2e/windows/, which looks at Windows itself), <SDL2/...> only in platform/sdl/ (and in
 # the tests of the SDL backend and the end-to-end watcher, which look at SDL itself).
 #   cmake -DROOT=<project folder> -P check_layers.cmake
+cmake_minimum_required(VERSION 3.25)
 set(layers platform textures scene app)
 set(backends sdl posix crt script win32)
 
@@ -46,6 +48,51 @@ foreach(file IN LISTS files)
       list(APPEND faults "${file}: ${line} (only the SDL backend knows SDL)")
     endif()
   endforeach()
+endforeach()
+
+# Inside scene/ the includes point down as well: a file and its header count as one unit
+# (face_transfer.cpp and face_transfer.h), and no unit may reach itself again through what it
+# includes. The units that include nothing left are taken away until none can be; those that
+# stay lie on a circle.
+file(GLOB scene_files RELATIVE "${ROOT}/scene" "${ROOT}/scene/*.cpp" "${ROOT}/scene/*.h")
+set(units "")
+foreach(file IN LISTS scene_files)
+  string(REGEX REPLACE "\\.(cpp|h)$" "" unit "${file}")
+  list(APPEND units "${unit}")
+  file(STRINGS "${ROOT}/scene/${file}" includes REGEX "^#include \"scene/")
+  foreach(line IN LISTS includes)
+    string(REGEX REPLACE "^#include \"scene/([^\"]+)\\.h\".*" "\\1" included "${line}")
+    if(NOT included STREQUAL unit)
+      list(APPEND below_${unit} "${included}")
+    endif()
+  endforeach()
+endforeach()
+list(REMOVE_DUPLICATES units)
+set(taken 1)
+while(taken)
+  set(taken 0)
+  foreach(unit IN LISTS units)
+    set(stands 1)
+    foreach(included IN LISTS below_${unit})
+      if(included IN_LIST units)
+        set(stands 0)
+      endif()
+    endforeach()
+    if(stands)
+      list(REMOVE_ITEM units "${unit}")
+      set(taken 1)
+    endif()
+  endforeach()
+endwhile()
+foreach(unit IN LISTS units)
+  set(onward "")
+  foreach(included IN LISTS below_${unit})
+    if(included IN_LIST units)
+      list(APPEND onward "${included}")
+    endif()
+  endforeach()
+  list(JOIN onward ", " onward)
+  list(APPEND faults "scene/${unit}: includes ${onward}, on a circle of includes inside scene/")
 endforeach()
 
 list(LENGTH files count)

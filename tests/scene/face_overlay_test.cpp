@@ -248,7 +248,7 @@ TEST_F(FaceOverlayTest, WithoutTheOverlayTheCornerShowsTheMainView) {
             if (px < kCrossLeft || px >= kCrossRight || py < kCrossBottom || py >= kCrossTop) {
                 return std::nullopt;
             }
-            return view::stable(background, camera.eye, direction, 1.0);
+            return view::stable(background, camera.eye, direction, view::kStableDegrees);
         },
         view::kCodedColourTolerance);
     EXPECT_GE(comparison.judged, (kCrossRight - kCrossLeft) * (kCrossTop - kCrossBottom) / 2);

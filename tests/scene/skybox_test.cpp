@@ -60,7 +60,7 @@ class SkyboxTest : public testing::Test {
         const view::Comparison result = view::compare(
             picture, camera,
             [&](int, int, view::Vec3 direction) {
-                return view::stable(skybox, camera.eye, direction, 0.6);
+                return view::stable(skybox, camera.eye, direction, view::kStableDegrees);
             },
             view::kCodedColourTolerance);
         EXPECT_EQ(result.wrong, 0) << view::describe(result);

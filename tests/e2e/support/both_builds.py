@@ -7,14 +7,18 @@ what differs between the two worlds:
         def session(self, **kwargs):          # a Session (Linux) or a WineSession (Wine)
             return e.Session(**kwargs)
 
-The Linux scripts (test_window.py, test_pictures.py) give every case a fresh X server; the
-Windows script (test_windows.py) runs them all in its one world (one X server and prefix)."""
+The Linux scripts (test_window.py, test_pictures.py, test_minimised.py, test_fullscreen.py)
+give every case a fresh X server; the Windows scripts run theirs in one world each (one X server
+and prefix): test_windows.py on Xvfb, test_windows_fullscreen.py on Xorg."""
 
 import os
+import sys
 
 from . import boxes, scene_checks
 from .pictures import CEILING, FLOOR, LOAD_ORDER, truncated, with_info_header_size
+from .processes import MEASURED_SECONDS, MOST_CPU_SHARE, cpu_share
 from .windows_and_keys import TITLE, key_held, request_close, top_level_windows
+from .x_servers import DESKTOP, display_mode
 
 # Broken pictures in the place of skybox2.bmp, a wall: the ceiling and the floor keep their
 # pictures whatever it is. What, how it is broken, and the loader's text in its box.
@@ -109,3 +113,61 @@ class PictureCases:
                     scene_checks.MIN_FLOOR_SHARE)
                 with key_held(server, "Escape", window):
                     self.assertEqual(program.wait_exit(), 0)
+
+
+class MinimisedCases:
+    """Minimised, the program sleeps until a message comes instead of polling an empty queue,
+    and draws again once restored."""
+
+    def session(self, **kwargs):
+        raise NotImplementedError
+
+    def minimise(self, session, window):
+        raise NotImplementedError
+
+    def restore(self, session, window):
+        raise NotImplementedError
+
+    def drawing_process(self, program):
+        """The process whose CPU time is the program's (None: the one started)."""
+        return None
+
+    def test_minimised_it_sleeps_and_restored_it_draws_again(self):
+        with self.session() as session:
+            program, window = session.start_drawing()
+            pid = self.drawing_process(program)
+            drawing = cpu_share(program, MEASURED_SECONDS, pid)
+            self.minimise(session, window)
+            frames = program.wait_frames_stop()
+            minimised = cpu_share(program, MEASURED_SECONDS, pid)
+            sys.stderr.write("CPU share of one core: drawing %.3f, minimised %.3f\n" %
+                             (drawing, minimised))
+            self.assertLess(minimised, MOST_CPU_SHARE, "minimised, the program keeps busy")
+            self.assertEqual(program.frames(), frames, "frames drawn while minimised")
+            self.restore(session, window)
+            program.wait_frames(3)
+            request_close(session.server, window)
+            self.assertEqual(program.wait_exit(), 0)
+
+
+class FullScreenCases:
+    """F8 on an X server that offers 640x480 (Xorg with the dummy video driver): the display
+    really changes mode, a full-screen window covers it, and the next F8 brings the desktop mode
+    back."""
+
+    # Round trips into full screen and back before the last switch, which Escape ends.
+    ROUND_TRIPS = 3
+
+    def session(self, **kwargs):
+        """A session on Xorg with the dummy driver."""
+        raise NotImplementedError
+
+    def test_f8_switches_the_display_mode_and_back(self):
+        with self.session() as session:
+            server = session.server
+            self.assertEqual(display_mode(server), DESKTOP)
+            program, window = session.start_drawing()
+            self.assertEqual((window.width, window.height), (800, 600))
+            scene_checks.check_drawing(self, server, program, window)
+            scene_checks.check_full_screen_round_trips(self, server, program, window,
+                                                       self.ROUND_TRIPS)

@@ -8,9 +8,8 @@ namespace model {
 
 namespace {
 
-// The test scene's measures.
-constexpr double kFloorHalfWidth = 40.0;
-constexpr double kFloorHeight = -10.0;
+using view::kFloorHalfWidth;
+using view::kFloorHeight;
 // A ray that passes farther than this from a cube's centre cannot touch it, whichever way the
 // cube is turned.
 constexpr double kCubeReach = view::kCubeBoundingRadius + 0.05;

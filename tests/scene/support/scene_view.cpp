@@ -240,14 +240,15 @@ std::optional<rig::Rgb> codedSkybox(Vec3 direction, int whiteSurface) {
 std::optional<rig::Rgb> codedBackground(Vec3 origin, Vec3 direction, std::uint32_t tick,
                                         int whiteSurface) {
     const rig::Rgb white{255, 255, 255};
-    if (hitsSphereOrCube(origin, direction, tick, 0.3)) {
+    if (hitsSphereOrCube(origin, direction, tick, kOutlineMargin)) {
         return std::nullopt;
     }
     if (direction.z < 0.0) {
-        const Vec3 onFloor = ((-10.0 - origin.z) / direction.z) * direction + origin;
-        if (std::abs(onFloor.x) <= 40.0 && std::abs(onFloor.y) <= 40.0) {
+        const Vec3 onFloor = ((kFloorHeight - origin.z) / direction.z) * direction + origin;
+        if (std::abs(onFloor.x) <= kFloorHalfWidth && std::abs(onFloor.y) <= kFloorHalfWidth) {
             const std::optional<int> quadrant =
-                clearQuadrantOf((onFloor.x + 40.0) / 80.0, (onFloor.y + 40.0) / 80.0);
+                clearQuadrantOf((onFloor.x + kFloorHalfWidth) / (2.0 * kFloorHalfWidth),
+                                (onFloor.y + kFloorHalfWidth) / (2.0 * kFloorHalfWidth));
             if (whiteSurface == 6) {
                 return white;
             }
@@ -309,12 +310,13 @@ std::optional<rig::Rgb> codedReflection(Vec3 origin, Vec3 direction, std::uint32
     // The cube map holds the scene seen from the sphere's centre: the skybox around it, the
     // floor, the cubes and the other sphere, which are left out here.
     const RayColour surroundings = [tick](Vec3 from, Vec3 along) -> std::optional<rig::Rgb> {
-        if (hitsSphereOrCube(from, along, tick, 0.6)) {
+        if (hitsSphereOrCube(from, along, tick, kReflectedOutlineMargin)) {
             return std::nullopt;
         }
         if (along.z < 0.0) {
-            const Vec3 onFloor = ((-10.0 - from.z) / along.z) * along + from;
-            if (std::abs(onFloor.x) <= 41.0 && std::abs(onFloor.y) <= 41.0) {
+            const Vec3 onFloor = ((kFloorHeight - from.z) / along.z) * along + from;
+            const double reach = kFloorHalfWidth + kReflectedFloorEdgeMargin;
+            if (std::abs(onFloor.x) <= reach && std::abs(onFloor.y) <= reach) {
                 return std::nullopt;
             }
         }
@@ -382,7 +384,9 @@ Comparison compareBackground(const rig::Picture& picture, const Camera& camera, 
     };
     return compare(
         picture, camera,
-        [&](int, int, Vec3 direction) { return stable(background, camera.eye, direction, 0.6); },
+        [&](int, int, Vec3 direction) {
+            return stable(background, camera.eye, direction, kStableDegrees);
+        },
         kCodedColourTolerance, 2);
 }
 

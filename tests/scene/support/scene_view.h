@@ -35,6 +35,9 @@ rig::Rgb cubeColour(int cube, std::uint32_t tick);
 constexpr double kSphereRadius = 6.0;
 constexpr double kCubeHalfEdge = 1.25;
 constexpr double kCubeBoundingRadius = 2.1651; // half the cube's space diagonal
+// The floor: a square of this half width about the scene's origin, at this height.
+constexpr double kFloorHalfWidth = 40.0;
+constexpr double kFloorHeight = -10.0;
 
 // ---- Views ---------------------------------------------------------------------------------
 // A perspective view from `eye`: looking along `forward`, `up` on top, `verticalFov` degrees,
@@ -96,6 +99,20 @@ constexpr int kTwoTintsTolerance = kTintTolerance + 1;
 // The spheres' reflections of the coded images: each cube face holds the coded colours as a
 // frame drew them, and the tint rounds once more on the sphere (llvmpipe is 2 off at most).
 constexpr int kReflectionTolerance = 4;
+
+// How far around a ray, in degrees, every neighbouring ray must show the same colour for the
+// ray's pixel to be judged (stable): a pixel whose texture filter reaches over an edge between
+// two codes shows a blend of them. llvmpipe's pictures pass from 0.15 on (at 0.05, pixels
+// beside the floor's quadrant edges in the main view's lower-left corner fail); four times that
+// is room for a driver that filters wider.
+constexpr double kStableDegrees = 0.6;
+// Scene units around the spheres and the cubes (their bounding balls) where the background is
+// not judged, in the main view and, coarser, in the reflections; and beyond the floor's edge in
+// a reflection. llvmpipe passes without them; they are room for a driver that puts an outline a
+// pixel further out.
+constexpr double kOutlineMargin = 0.3;
+constexpr double kReflectedOutlineMargin = 0.6;
+constexpr double kReflectedFloorEdgeMargin = 1.0;
 
 // ---- The spheres -----------------------------------------------------------------------------
 extern const rig::Rgb kSphereTints[2];
