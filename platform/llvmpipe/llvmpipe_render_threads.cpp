@@ -41,10 +41,11 @@ int usableCores() {
 
 // One thread per core, but no fewer than four, and no more than six on a screen of up to
 // 1280 x 1024 pixels or eight on a larger one. Measured with envmap_bench over window sizes
-// from 800 x 600 to 2560 x 1440 (bench/README.md): on 2 and 4 cores two, six or eight threads
-// drew no faster than four at any size; on 15 cores at 1920 x 1080 eight drew 1.08 to 1.18 times
-// as fast as six, as fast as ten or fifteen, at 2560 x 1440 1.4 times, and at 800 x 600 no slower
-// than six. A window of 800 x 600 on a large screen thus loses nothing, a maximised one gains.
+// from 800 x 600 to 2560 x 1440 (bench/README.md): on 15 cores at 1920 x 1080 eight drew 1.08 to
+// 1.18 times as fast as six, as fast as ten or fifteen, at 2560 x 1440 1.4 times, and at 800 x 600
+// no slower than six; so a window of 800 x 600 on a large screen loses nothing, a maximised one
+// gains. On 2 and 4 cores, under the load of other builds, the other numbers came out between
+// 0.6 and 1.9 times four round by round, with medians about 1, and four stays.
 int renderThreadsFor(int cores, int screenWidth, int screenHeight) {
     constexpr int kFewestThreads = 4;
     constexpr int kMostThreads = 6;

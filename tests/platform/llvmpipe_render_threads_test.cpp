@@ -128,9 +128,9 @@ struct MeasuredMachine {
 const MeasuredMachine kMeasuredMachines[] = {
     {1, 1280, 1024, 4, "four draw as fast as one"},
     {2, 1280, 1024, 4, "four draw faster than two, envmap_128 by a quarter to two fifths"},
-    {2, 2560, 1440, 4, "two and six draw no faster than four at any window size"},
+    {2, 2560, 1440, 4, "two and six no surer gain than four at any window size, under load"},
     {4, 1280, 1024, 4, "six draw no faster than four"},
-    {4, 2560, 1440, 4, "six and eight draw no faster than four at any window size"},
+    {4, 2560, 1440, 4, "six and eight no surer gain than four at any window size, under load"},
     {8, 1280, 1024, 6,
      "six draw faster than four; eight make the full frame dearer against the main view"},
     {8, 1920, 1080, 8, "eight draw as fast as six at 800 x 600"},
