@@ -26,7 +26,8 @@
 //
 // The backends, chosen in platform/CMakeLists.txt with one block per operating system:
 //   platform/sdl/     windows, messages, display modes, contexts, message boxes (SDL2)
-//   platform/posix/   GetTickCount (the system's monotonic clock), the file read
+//   platform/posix/   GetTickCount (the system's monotonic clock), the file read, and the
+//                     standard streams at start (a closed one is opened on /dev/null)
 //   platform/crt/     platformExit (the C run-time's exit)
 //   platform/script/  the scripted twin of all of these, for tests
 //   platform/win32/   the Windows side: the real API, and so little of our own

@@ -65,17 +65,15 @@ bool isPowerOfTwo(int value) {
     return value > 0 && (value & (value - 1)) == 0;
 }
 
-// The loader packs rows tightly; GL's default row alignment of 4 only matches that when
-// 3 * width is a multiple of 4, so other widths are read byte-aligned.
+// The loader packs rows tightly, and so does GLU each mipmap level it makes; GL's default row
+// alignment of 4 matches that only where 3 * width is a multiple of 4. A picture four texels
+// wide has such rows, but GLU's levels two and one texel wide do not: read 4-aligned, each row
+// of theirs came from the wrong place and the last ran past GLU's copy. So every upload reads
+// byte-aligned rows.
 void uploadWithMipmaps(int width, int height, const unsigned char* pixels) {
-    const bool packed = (width % 4) == 0;
-    if (!packed) {
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     gluBuild2DMipmaps(GL_TEXTURE_2D, 3, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels);
-    if (!packed) {
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
 }
 
 // GLU's mipmap builder, when it rescales a picture that is not a power of two on a side

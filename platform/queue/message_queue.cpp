@@ -4,20 +4,52 @@
 
 namespace {
 
+// A queued message. Keyboard input whose window has gone waits, with no window, for the window
+// that next has the keyboard.
+struct Entry {
+    MSG message;
+    bool awaitsKeyboard;
+};
+
 constexpr int kQueueSize = 256;
-MSG g_queue[kQueueSize];
+Entry g_queue[kQueueSize];
 int g_queueHead = 0;
 int g_queueCount = 0;
 bool g_quitPosted = false;
 int g_quitCode = 0;
+HWND g_keyboardWindow = nullptr;
 
-MSG& queued(int position) {
+Entry& queued(int position) {
     return g_queue[(g_queueHead + position) % kQueueSize];
 }
 
-void dropFront() {
-    g_queueHead = (g_queueHead + 1) % kQueueSize;
+void push(const Entry& entry) {
+    if (g_queueCount == kQueueSize) {
+        return;
+    }
+    queued(g_queueCount) = entry;
+    ++g_queueCount;
+}
+
+void removeAt(int position) {
+    if (position == 0) {
+        g_queueHead = (g_queueHead + 1) % kQueueSize;
+        --g_queueCount;
+        return;
+    }
+    for (int i = position; i + 1 < g_queueCount; ++i) {
+        queued(i) = queued(i + 1);
+    }
     --g_queueCount;
+}
+
+bool isDead(const Entry& entry) {
+    return entry.message.hwnd == nullptr && !entry.awaitsKeyboard;
+}
+
+// Win32's keyboard input: what the thread's input queue holds for the window with the keyboard.
+bool isKeyboardInput(UINT message) {
+    return message == WM_KEYDOWN || message == WM_KEYUP;
 }
 
 } // namespace
@@ -25,18 +57,38 @@ void dropFront() {
 namespace queue {
 
 void postMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (g_queueCount == kQueueSize) {
-        return;
+    push(Entry{MSG{window, message, wParam, lParam}, false});
+}
+
+void postKeyboardInput(UINT message, WPARAM wParam, LPARAM lParam) {
+    push(Entry{MSG{g_keyboardWindow, message, wParam, lParam}, g_keyboardWindow == nullptr});
+}
+
+void giveKeyboardTo(HWND window) {
+    g_keyboardWindow = window;
+    for (int i = 0; i < g_queueCount; ++i) {
+        Entry& entry = queued(i);
+        if (entry.awaitsKeyboard) {
+            entry = Entry{
+                MSG{window, entry.message.message, entry.message.wParam, entry.message.lParam},
+                false};
+        }
     }
-    queued(g_queueCount) = MSG{window, message, wParam, lParam};
-    ++g_queueCount;
 }
 
 void dropMessagesOf(HWND window) {
+    if (g_keyboardWindow == window) {
+        g_keyboardWindow = nullptr;
+    }
     for (int i = 0; i < g_queueCount; ++i) {
-        if (queued(i).hwnd == window) {
-            queued(i).hwnd = nullptr;
+        Entry& entry = queued(i);
+        if (entry.message.hwnd == window) {
+            entry.message.hwnd = nullptr;
+            entry.awaitsKeyboard = isKeyboardInput(entry.message.message);
         }
+    }
+    if (g_keyboardWindow != nullptr) {
+        giveKeyboardTo(g_keyboardWindow);
     }
 }
 
@@ -46,16 +98,23 @@ void postQuit(int exitCode) {
 }
 
 bool peek(MSG* message, UINT removeFlags) {
-    while (g_queueCount > 0) {
-        const MSG next = queued(0);
-        // A message of a window that is gone goes, even from a look that removes nothing.
-        if (next.hwnd == nullptr || (removeFlags & PM_REMOVE)) {
-            dropFront();
-        }
-        if (next.hwnd == nullptr) {
+    int position = 0;
+    while (position < g_queueCount) {
+        const Entry entry = queued(position);
+        // A message of a window that is gone goes, even from a look that removes nothing;
+        // keyboard input that waits for a window stays, and the look goes on past it.
+        if (isDead(entry)) {
+            removeAt(position);
             continue;
         }
-        *message = next;
+        if (entry.awaitsKeyboard) {
+            ++position;
+            continue;
+        }
+        if (removeFlags & PM_REMOVE) {
+            removeAt(position);
+        }
+        *message = entry.message;
         return true;
     }
     if (g_quitPosted) {
@@ -70,7 +129,7 @@ bool peek(MSG* message, UINT removeFlags) {
 
 bool messageWaiting() {
     for (int i = 0; i < g_queueCount; ++i) {
-        if (queued(i).hwnd != nullptr) {
+        if (queued(i).message.hwnd != nullptr) {
             return true;
         }
     }
@@ -82,6 +141,7 @@ void clear() {
     g_queueCount = 0;
     g_quitPosted = false;
     g_quitCode = 0;
+    g_keyboardWindow = nullptr;
 }
 
 } // namespace queue

@@ -85,7 +85,8 @@ const DEVMODEA& lastDisplayModeRecord();
 const PIXELFORMATDESCRIPTOR& lastPixelFormatDescriptor();
 
 // ---- Scripted user input (script_input.cpp, script_during.cpp) -----------------------------
-// Input reaches the queue of the window that exists when it is delivered. Each action runs
+// Input reaches the queue of the window that exists when it is delivered; keyboard input still
+// unread when that window is destroyed reaches the window shown next (platform/queue/). Each action runs
 // when the message queue is found empty for the n-th time (PeekMessageA returning no message),
 // counted from the start of the script; several actions may share a moment.
 void at(int emptyPolls, const std::function<void()>& action);

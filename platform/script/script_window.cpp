@@ -151,6 +151,8 @@ BOOL ShowWindow(HWND window, int showCommand) {
     if (window == nullptr || window != g_window) {
         return FALSE;
     }
+    // Shown and activated, the window has the keyboard.
+    queue::giveKeyboardTo(window);
     send(window, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 0), 0);
     send(window, WM_SIZE, 0, script::clientSizeParam(window));
     return TRUE;
@@ -163,6 +165,7 @@ BOOL DestroyWindow(HWND window) {
         return FALSE;
     }
     // A failed destruction still leaves no usable window behind for the test to worry about.
+    // Its messages die with it, but for its unread keyboard input (platform/queue/).
     queue::dropMessagesOf(window);
     delete g_window;
     g_window = nullptr;

@@ -16,6 +16,10 @@
 namespace {
 
 bool g_videoReady = false;
+// The video could not start. It is not tried again: no display will come, and every try would
+// say why once more on standard error (libwayland's line on XDG_RUNTIME_DIR, each time SDL
+// probes its Wayland driver), as the class registration and then its box both start the video.
+bool g_videoFailed = false;
 bool g_fullscreenModeSet = false;
 SDL_DisplayMode g_fullscreenMode;
 int g_cursorCount = 0;
@@ -97,8 +101,8 @@ std::string x11InPlaceOfWayland(const char* drivers) {
 }
 
 bool ensureVideo() {
-    if (g_videoReady) {
-        return true;
+    if (g_videoReady || g_videoFailed) {
+        return g_videoReady;
     }
     // A full-screen window that loses the focus stays up, as the demo expects.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -106,14 +110,18 @@ bool ensureVideo() {
     // the backend's own (sdl_signals.cpp): SDL has no quit event to send.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    sdl::catchFatalSignals();
     sdl::endOnLostDisplay();
+    sdl::takeXErrors();
     const char* insteadOfWayland = keepToX11();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         sayWhyNotWayland(insteadOfWayland);
+        g_videoFailed = true;
         return false;
     }
     if (!showsWindows()) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        g_videoFailed = true;
         return false;
     }
     // Before SDL first opens the display with GL, where llvmpipe reads it: SDL's video start
@@ -149,6 +157,7 @@ LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) {
                 live->fullscreen = false;
             }
         }
+        sdl::forgetDesktopMode();
         return DISP_CHANGE_SUCCESSFUL;
     }
     const DWORD needed = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;

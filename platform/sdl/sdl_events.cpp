@@ -6,6 +6,8 @@
 #include "platform/sdl/sdl_internal.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -82,6 +84,22 @@ void pumpEvents() {
 constexpr Uint32 kWaitSliceMs = 10;
 
 } // namespace
+
+namespace sdl {
+
+// The keys among those events then go to the window that has the keyboard next.
+void takeInEventsOf(HWND window) {
+    SDL_SysWMinfo system;
+    SDL_VERSION(&system.version);
+    if (SDL_GetWindowWMInfo(window->sdl, &system) == SDL_TRUE &&
+        system.subsystem == SDL_SYSWM_X11) {
+        // The round trip brings every event the server sent before it.
+        XSync(system.info.x11.display, False);
+    }
+    SDL_PumpEvents();
+}
+
+} // namespace sdl
 
 BOOL PeekMessageA(MSG* message, HWND, UINT, UINT, UINT removeFlags) {
     pumpEvents();

@@ -4,6 +4,7 @@
 
 #include "platform/platform.h"
 #include "platform/queue/message_queue.h"
+#include "platform/sdl/sdl_ending.h"
 
 #include <SDL2/SDL.h>
 
@@ -44,16 +45,17 @@ bool ensureVideo();
 bool videoReady();
 // SDL's list of video drivers to try (SDL_VIDEODRIVER) with x11 in the place of wayland.
 std::string x11InPlaceOfWayland(const char* drivers);
-// From the start of the video on, a lost connection to the X server ends the process at once
-// (sdl_display_lost.cpp): its exit handlers would wait on the dead server.
-void endOnLostDisplay();
 // The mode that ChangeDisplaySettingsA accepted for the next full-screen window, or null.
 const SDL_DisplayMode* fullscreenMode();
 
 // The message queue (sdl_events.cpp), which keeps its messages in the queue the scripted twin
 // shares (platform/queue/message_queue.h).
 using queue::dropMessagesOf;
+using queue::giveKeyboardTo;
 using queue::postMessage;
+// Before the window goes: what the X server has sent for it so far, into SDL's queue while SDL
+// still knows the window (once it is gone, SDL drops each event of it as it reads one).
+void takeInEventsOf(HWND window);
 // The signals that end the program (sdl_signals.cpp): from the start of the video on, each is
 // taken once by the next look at the queue, which turns it into a close request; meanwhile
 // showMessageBox, SDL_ShowMessageBox otherwise, shows no box, and closes one that is up.

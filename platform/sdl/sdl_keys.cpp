@@ -54,25 +54,13 @@ WPARAM virtualKeyFor(const SDL_Keysym& key) {
     return 0;
 }
 
-// For a moment after a display-mode change SDL holds the new window's focus back and names no
-// window in key events. SDL only hears keys sent to its own windows, and there is one at a
-// time, so such a key is that window's: dropping it would lose a key that stays held down.
-HWND keyWindowFor(Uint32 sdlId) {
-    const HWND window = sdl::windowForSdlId(sdlId);
-    if (window == nullptr && sdlId == 0 && sdl::g_windows.size() == 1) {
-        return sdl::g_windows.front();
-    }
-    return window;
-}
-
 } // namespace
 
 namespace sdl {
 
 void translateKey(const SDL_KeyboardEvent& key) {
-    const HWND window = keyWindowFor(key.windowID);
     const WPARAM virtualKey = virtualKeyFor(key.keysym);
-    if (window == nullptr || virtualKey == 0) {
+    if (virtualKey == 0) {
         return;
     }
     const bool down = key.type == SDL_KEYDOWN;
@@ -84,7 +72,16 @@ void translateKey(const SDL_KeyboardEvent& key) {
     if (!down) {
         flags |= LPARAM(1) << 31;
     }
-    postMessage(window, down ? WM_KEYDOWN : WM_KEYUP, virtualKey, flags);
+    const UINT message = down ? WM_KEYDOWN : WM_KEYUP;
+    // SDL names the window that had its keyboard focus as it read the key. A key that names
+    // none (for a moment after a display-mode change SDL holds the new window's focus back) or
+    // one that is gone (SDL read it before the window went) is the window's that has the
+    // keyboard now or next, as on Win32, where keyboard input is nobody's until it is read.
+    if (const HWND window = windowForSdlId(key.windowID)) {
+        postMessage(window, message, virtualKey, flags);
+    } else {
+        queue::postKeyboardInput(message, virtualKey, flags);
+    }
 }
 
 } // namespace sdl

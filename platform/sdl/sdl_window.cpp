@@ -190,6 +190,8 @@ HWND CreateWindowExA(DWORD, const char* className, const char* title, DWORD styl
     flags |= popup ? SDL_WINDOW_BORDERLESS : SDL_WINDOW_RESIZABLE;
     if (fullscreen) {
         flags |= SDL_WINDOW_FULLSCREEN;
+        // The mode changes as the window is shown.
+        sdl::keepDesktopMode();
     }
     sdl::setGlAttributes();
     SDL_Window* sdl =
@@ -228,6 +230,8 @@ BOOL ShowWindow(HWND window, int) {
     }
     SDL_ShowWindow(window->sdl);
     SDL_RaiseWindow(window->sdl);
+    // Shown and activated, the window has the keyboard.
+    sdl::giveKeyboardTo(window);
     sendMessage(window, WM_ACTIVATE, sdl::activateParam(WA_ACTIVE, window), 0);
     sendMessage(window, WM_SIZE, sdl::sizeKindParam(window), sdl::clientSizeParam(window));
     return TRUE;
@@ -238,13 +242,14 @@ BOOL DestroyWindow(HWND window) {
         return FALSE;
     }
     sdl::releaseCurrentOf(window);
+    sdl::takeInEventsOf(window);
     for (auto it = sdl::g_windows.begin(); it != sdl::g_windows.end(); ++it) {
         if (*it == window) {
             sdl::g_windows.erase(it);
             break;
         }
     }
-    // Messages still queued for the window die with it.
+    // Messages still queued for the window die with it, but for its unread keyboard input.
     sdl::dropMessagesOf(window);
     SDL_DestroyWindow(window->sdl);
     delete window;

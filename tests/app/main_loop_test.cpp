@@ -269,6 +269,25 @@ TEST_F(MainLoopTest, F8TappedDuringASwitchSwitchesAgainAfterIt) {
     EXPECT_EQ(g_fullscreen, 0);
 }
 
+// A tap that comes while the old window is being torn down waits, unread, in its queue: as on
+// Win32, where keyboard input stays in the thread's input queue until it is read, it reaches
+// the window that has the keyboard next, and gives a second switch once the first is done.
+TEST_F(MainLoopTest, F8TappedAsTheOldWindowGoesSwitchesAgainInTheNewOne) {
+    // The first switch's teardown, step by step up to the window's destruction.
+    for (const char* during :
+         {"wglMakeCurrent", "wglDeleteContext", "ReleaseDC", "DestroyWindow"}) {
+        SCOPED_TRACE(during);
+        SetUp();
+        script::at(2, tapF8);
+        script::during(during, during == std::string("wglMakeCurrent") ? 2 : 1, tapF8);
+        script::at(8, script::closeWindow);
+        EXPECT_EQ(run(), 0);
+        expectNoTimeout();
+        EXPECT_EQ(count("CreateWindowExA"), 3u) << "two switches";
+        EXPECT_EQ(g_fullscreen, 0);
+    }
+}
+
 struct EscapeCase {
     const char* name;
     std::vector<Input> input;

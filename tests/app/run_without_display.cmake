@@ -3,7 +3,9 @@
 # unseen or ending in a library's own error. The same whatever helper programs the machine has:
 # SDL hands a box it cannot show to zenity, which without a display fails and is taken as a
 # box shown and closed. So the program runs three times: with the machine's own PATH, with a
-# PATH that finds no zenity, and with a stand-in zenity that fails as the real one does.
+# PATH that finds no zenity, and with a stand-in zenity that fails as the real one does. No user
+# session either (no XDG_RUNTIME_DIR), where libwayland says so as SDL probes for Wayland: once,
+# as every line the program writes, since the video is started once however often it is needed.
 #   cmake -DPROGRAM=<program> -DFOLDER=<scratch folder> -P run_without_display.cmake
 file(REMOVE_RECURSE "${FOLDER}")
 file(MAKE_DIRECTORY "${FOLDER}/no_zenity" "${FOLDER}/zenity_without_display" "${FOLDER}/run")
@@ -17,7 +19,7 @@ set(expected "Kavrion: Win Error: Fensterklasse konnte nicht registriert werden"
 foreach(path IN ITEMS "$ENV{PATH}" "${FOLDER}/no_zenity" "${FOLDER}/zenity_without_display")
   execute_process(
     COMMAND "${CMAKE_COMMAND}" -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
-      --unset=SDL_VIDEODRIVER "PATH=${path}" "${PROGRAM}"
+      --unset=SDL_VIDEODRIVER --unset=XDG_RUNTIME_DIR "PATH=${path}" "${PROGRAM}"
     WORKING_DIRECTORY "${FOLDER}/run"
     RESULT_VARIABLE status
     OUTPUT_VARIABLE output
@@ -29,6 +31,13 @@ foreach(path IN ITEMS "$ENV{PATH}" "${FOLDER}/no_zenity" "${FOLDER}/zenity_witho
   endif()
   if(NOT errors MATCHES "(^|\n)${expected}\n")
     message(FATAL_ERROR "${run}: standard error lacks \"${expected}\":\n${errors}")
+  endif()
+  string(STRIP "${errors}" lines)
+  string(REPLACE "\n" ";" lines "${lines}")
+  set(distinct "${lines}")
+  list(REMOVE_DUPLICATES distinct)
+  if(NOT lines STREQUAL distinct)
+    message(FATAL_ERROR "${run}: a line of standard error came more than once:\n${errors}")
   endif()
   if(errors MATCHES "DIB|freeglut")
     message(FATAL_ERROR "${run}: the program went on past its window class:\n${errors}")

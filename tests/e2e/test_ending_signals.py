@@ -1,7 +1,9 @@
 """The signals that end the program (SIGINT, SIGTERM, SIGHUP, SIGQUIT) end it as a close does,
 through its teardown with exit status 0, so that a full-screen display gets its desktop mode
 back; also while its start-up boxes are up: the box that is up closes and no further one is
-shown. (The hang-up has checks of its own, test_hang_up.py.)"""
+shown. (The hang-up has checks of its own, test_hang_up.py.) Every other signal that ends a
+process ends it as before, of that signal, but with the desktop's mode back first; a closed
+pipe ends nothing."""
 
 import os
 import signal
@@ -12,6 +14,11 @@ from support import boxes
 
 # Closing a box and a teardown take moments; a program that waits for an answer never ends.
 SECONDS_TO_END = 10
+
+# Signals whose default ends the process at once, a fault and an abort among them, and others
+# a user or a program may send; the process still dies of each.
+ENDING_AT_ONCE = [signal.SIGSEGV, signal.SIGABRT, signal.SIGBUS, signal.SIGUSR1, signal.SIGALRM,
+                  signal.SIGRTMIN]
 
 
 class EndingSignalsTest(unittest.TestCase):
@@ -24,6 +31,35 @@ class EndingSignalsTest(unittest.TestCase):
                 os.kill(program.pid, number)
                 self.assertEqual(program.wait_exit(SECONDS_TO_END), 0)
                 self.assertEqual(e.display_mode(session.server), e.DESKTOP)
+
+    def test_the_others_that_end_it_at_once_give_the_desktop_its_mode_back(self):
+        for number in ENDING_AT_ONCE:
+            with self.subTest(signal.Signals(number).name), e.Session("xorg") as session:
+                program, window = session.start_drawing()
+                e.switch_display_mode(session.server, program, window, e.FULL_SCREEN)
+                program.wait_frames(3)
+                os.kill(program.pid, number)
+                self.assertEqual(program.wait_exit(SECONDS_TO_END), -number)
+                self.assertEqual(e.display_mode(session.server), e.DESKTOP)
+
+    def test_a_closed_pipe_ends_nothing(self):
+        with e.Session("xorg") as session:
+            program, window = session.start_drawing()
+            window = e.switch_display_mode(session.server, program, window, e.FULL_SCREEN)
+            program.wait_frames(3)
+            os.kill(program.pid, signal.SIGPIPE)
+            program.wait_frames(10)
+            e.request_close(session.server, window)
+            self.assertEqual(program.wait_exit(SECONDS_TO_END), 0)
+            self.assertEqual(e.display_mode(session.server), e.DESKTOP)
+
+    def test_messages_to_a_pipe_whose_reader_is_gone_end_nothing(self):
+        with e.Session() as session:
+            # Mesa tells how it loads its driver on standard error, as the window is made.
+            program, window = session.start_drawing(env={"LIBGL_DEBUG": "verbose"},
+                                                    closed_output=True)
+            e.request_close(session.server, window)
+            self.assertEqual(program.wait_exit(SECONDS_TO_END), 0)
 
     def test_a_termination_closes_the_start_up_box_that_is_up_and_shows_no_more(self):
         with e.Session(data=None) as session:

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -84,6 +86,97 @@ TEST_F(MessageQueueTest, MessagesOfADestroyedWindowDieWithIt) {
     EXPECT_FALSE(queue::peek(&message, kLookOnly));
     queue::postQuit(0);
     EXPECT_TRUE(queue::messageWaiting());
+}
+
+struct Read {
+    HWND window;
+    UINT message;
+    WPARAM wParam;
+};
+
+std::vector<Read> reads(const std::vector<MSG>& messages) {
+    std::vector<Read> result;
+    for (const MSG& message : messages) {
+        result.push_back(Read{message.hwnd, message.message, message.wParam});
+    }
+    return result;
+}
+
+bool operator==(const Read& a, const Read& b) {
+    return a.window == b.window && a.message == b.message && a.wParam == b.wParam;
+}
+
+void PrintTo(const Read& read, std::ostream* out) {
+    *out << "{window " << read.window << ", message 0x" << std::hex << read.message << ", "
+         << std::dec << read.wParam << "}";
+}
+
+struct KeyboardCase {
+    const char* name;
+    std::function<void()> events; // with kWindow shown and holding the keyboard
+    std::vector<Read> read;       // by removing looks, then, until none is left
+};
+
+// Keyboard input is the window's that has the keyboard when it is read: what a destroyed
+// window leaves unread goes to the next window shown, in its place among the messages, and
+// waits for it meanwhile without holding back anything else.
+TEST_F(MessageQueueTest, UnreadKeyboardInputGoesToTheWindowThatHasTheKeyboardNext) {
+    const std::vector<KeyboardCase> cases = {
+        {"a tap left in a destroyed window's queue",
+         [] {
+             queue::postMessage(kWindow, WM_KEYDOWN, VK_F8, 0);
+             queue::postMessage(kWindow, WM_SIZE, 0, 0);
+             queue::postMessage(kWindow, WM_KEYUP, VK_F8, 0);
+             queue::dropMessagesOf(kWindow);
+             queue::postMessage(kOther, WM_SIZE, 1, 0);
+             queue::giveKeyboardTo(kOther);
+         },
+         {{kOther, WM_KEYDOWN, VK_F8}, {kOther, WM_KEYUP, VK_F8}, {kOther, WM_SIZE, 1}}},
+        {"input that names no live window, before and after the next window is shown",
+         [] {
+             queue::dropMessagesOf(kWindow);
+             queue::postKeyboardInput(WM_KEYDOWN, VK_F8, 0);
+             queue::giveKeyboardTo(kOther);
+             queue::postKeyboardInput(WM_KEYUP, VK_F8, 0);
+         },
+         {{kOther, WM_KEYDOWN, VK_F8}, {kOther, WM_KEYUP, VK_F8}}},
+        {"input that names no live window while one has the keyboard",
+         [] { queue::postKeyboardInput(WM_KEYDOWN, VK_ESCAPE, 0); },
+         {{kWindow, WM_KEYDOWN, VK_ESCAPE}}},
+        {"no window shown after the destroyed one: the input waits, the rest goes on",
+         [] {
+             queue::postMessage(kWindow, WM_KEYDOWN, VK_F8, 0);
+             queue::postMessage(kOther, WM_CLOSE, 0, 0);
+             queue::dropMessagesOf(kWindow);
+             queue::postQuit(0);
+         },
+         {{kOther, WM_CLOSE, 0}, {nullptr, WM_QUIT, 0}}},
+    };
+    for (const KeyboardCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        queue::clear();
+        queue::giveKeyboardTo(kWindow);
+        c.events();
+        EXPECT_EQ(reads(drain()), c.read);
+    }
+}
+
+// A look that removes nothing gives the first message behind the waiting input; the input
+// stays in its place for the next window.
+TEST_F(MessageQueueTest, WaitingKeyboardInputKeepsItsPlaceBehindALook) {
+    queue::giveKeyboardTo(kWindow);
+    queue::postMessage(kWindow, WM_KEYDOWN, VK_F8, 0);
+    queue::postMessage(kOther, WM_ACTIVATE, 0, 0);
+    queue::dropMessagesOf(kWindow);
+    MSG message{};
+    ASSERT_TRUE(queue::peek(&message, kLookOnly));
+    EXPECT_EQ(message.message, static_cast<UINT>(WM_ACTIVATE));
+    queue::postMessage(kOther, WM_SIZE, 0, 0);
+    ASSERT_TRUE(queue::peek(&message, PM_REMOVE));
+    EXPECT_EQ(message.message, static_cast<UINT>(WM_ACTIVATE));
+    queue::giveKeyboardTo(kOther);
+    const std::vector<Read> expected = {{kOther, WM_KEYDOWN, VK_F8}, {kOther, WM_SIZE, 0}};
+    EXPECT_EQ(reads(drain()), expected);
 }
 
 // Nobody reading: the queue keeps the first messages it got and drops what comes after, rather

@@ -8,6 +8,10 @@
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+// After Google Test, whose names Xlib's macros (None, Bool) would take.
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
 
 #include <csignal>
 #include <ctime>
@@ -254,6 +258,78 @@ TEST_F(PlatformSdlTest, MessagesOfAGoneWindowAreDroppedByAnyLook) {
     MSG none;
     EXPECT_FALSE(PeekMessageA(&none, nullptr, 0, 0, 0));
     EXPECT_FALSE(PeekMessageA(&none, nullptr, 0, 0, PM_REMOVE));
+}
+
+// Where a tap of F8 waits as its window is destroyed: read from SDL into the queue but not yet
+// by the program, in SDL's queue, or sent by the X server and not yet read by SDL.
+enum class Unread { inTheQueue, withSdl, withX };
+
+struct UnreadCase {
+    const char* name;
+    Unread where;
+};
+
+// An X event from a connection of the test's own, as another client may send one: the server
+// puts it in the window's connection before the test goes on.
+void sendXKey(SDL_Window* window, int type) {
+    SDL_SysWMinfo system;
+    SDL_VERSION(&system.version);
+    ASSERT_EQ(SDL_GetWindowWMInfo(window, &system), SDL_TRUE);
+    ASSERT_EQ(system.subsystem, SDL_SYSWM_X11);
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    XEvent event{};
+    event.xkey.type = type;
+    event.xkey.display = display;
+    event.xkey.window = system.info.x11.window;
+    event.xkey.root = DefaultRootWindow(display);
+    event.xkey.same_screen = True;
+    event.xkey.keycode = XKeysymToKeycode(display, XK_F8);
+    const long mask = type == KeyPress ? KeyPressMask : KeyReleaseMask;
+    EXPECT_NE(XSendEvent(display, system.info.x11.window, False, mask, &event), 0);
+    XSync(display, False);
+    XCloseDisplay(display);
+}
+
+// Keyboard input is nobody's until it is read, as on Win32: a tap still unread when its window
+// is destroyed reaches the window shown next, wherever it waited.
+TEST_F(PlatformSdlTest, UnreadKeysOfADestroyedWindowReachTheNextWindowShown) {
+    const UnreadCase cases[] = {
+        {"in the queue", Unread::inTheQueue},
+        {"in SDL's queue", Unread::withSdl},
+        {"with the X server", Unread::withX},
+    };
+    for (const UnreadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(open(64, 64), nullptr);
+        ASSERT_TRUE(ShowWindow(window_, SW_SHOW));
+        drain();
+        if (c.where == Unread::withX) {
+            sendXKey(sdlWindowOf(window_), KeyPress);
+            sendXKey(sdlWindowOf(window_), KeyRelease);
+        } else {
+            push(keyEvent(SDL_KEYDOWN, SDLK_F8, SDL_SCANCODE_F8));
+            push(keyEvent(SDL_KEYUP, SDLK_F8, SDL_SCANCODE_F8));
+        }
+        if (c.where == Unread::inTheQueue) {
+            ASSERT_TRUE(WaitMessage()); // SDL's events into the queue, none of them read
+        }
+        ASSERT_TRUE(DestroyWindow(window_));
+        window_ = nullptr;
+        ASSERT_NE(open(64, 64), nullptr);
+        ASSERT_TRUE(ShowWindow(window_, SW_SHOW));
+        std::vector<std::pair<UINT, WPARAM>> keys;
+        for (const MSG& message : drain()) {
+            if (message.message == WM_KEYDOWN || message.message == WM_KEYUP) {
+                EXPECT_EQ(message.hwnd, window_);
+                keys.emplace_back(message.message, message.wParam);
+            }
+        }
+        const std::vector<std::pair<UINT, WPARAM>> tap = {{WM_KEYDOWN, VK_F8}, {WM_KEYUP, VK_F8}};
+        EXPECT_EQ(keys, tap);
+        ASSERT_TRUE(DestroyWindow(window_));
+        window_ = nullptr;
+    }
 }
 
 TEST_F(PlatformSdlTest, ContextBecomesCurrentOnlyThroughMakeCurrent) {

@@ -32,15 +32,19 @@ GLuint boundTexture() {
     return static_cast<GLuint>(name);
 }
 
-// Level 0 of the bound 2D texture, bottom row first.
-std::vector<Rgb> levelZero(int* width, int* height) {
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, width);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, height);
+// Level `level` of the bound 2D texture, bottom row first, with its size.
+std::vector<Rgb> textureLevel(int level, int* width, int* height) {
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_HEIGHT, height);
     std::vector<Rgb> texels(static_cast<std::size_t>(*width * *height));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
+    glGetTexImage(GL_TEXTURE_2D, level, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     return texels;
+}
+
+std::vector<Rgb> levelZero(int* width, int* height) {
+    return textureLevel(0, width, height);
 }
 
 bool writeFile(const char* path, const dibtest::Bytes& bytes) {
@@ -200,6 +204,79 @@ TEST_P(TextureRowsTest, EveryRowArrivesWhateverTheSize) {
 INSTANTIATE_TEST_SUITE_P(Sizes, TextureRowsTest,
                          ::testing::Values(RowCase{5, 4}, RowCase{6, 8}, RowCase{2, 4},
                                            RowCase{16, 4}, RowCase{12, 3}, RowCase{kDibMaxEdge, 4}),
+                         [](const ::testing::TestParamInfo<RowCase>& info) {
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
+                         });
+
+// The box filter that makes each mipmap level from the one above: the mean of the two or
+// four texels a texel covers.
+Rgb meanOfCovered(const std::vector<Rgb>& above, int aboveWidth, int aboveHeight, int x, int y) {
+    const int xs = aboveWidth > 1 ? 2 : 1;
+    const int ys = aboveHeight > 1 ? 2 : 1;
+    int sum[3] = {0, 0, 0};
+    for (int dy = 0; dy < ys; ++dy) {
+        for (int dx = 0; dx < xs; ++dx) {
+            const Rgb texel =
+                above[static_cast<std::size_t>((y * ys + dy) * aboveWidth + x * xs + dx)];
+            sum[0] += texel.r;
+            sum[1] += texel.g;
+            sum[2] += texel.b;
+        }
+    }
+    const int n = xs * ys;
+    return Rgb{static_cast<std::uint8_t>(sum[0] / n), static_cast<std::uint8_t>(sum[1] / n),
+               static_cast<std::uint8_t>(sum[2] / n)};
+}
+
+class TextureFourWideTest : public TextureTest, public ::testing::WithParamInterface<RowCase> {};
+
+// Textures four texels wide, as the picture is or as the scaling to power-of-two sides makes
+// it: GLU's smaller levels, two texels and one texel wide, are packed tightly, and GL must read
+// them so, not with rows padded to four bytes (past the end of GLU's copy, and each row from
+// the wrong place). Every level is the mean of the one above it. Run under valgrind's memcheck
+// too (textures.four_wide_uploads_under_memcheck), where a read past GLU's copy shows.
+TEST_P(TextureFourWideTest, EveryMipmapLevelIsTheMeanOfTheOneAbove) {
+    const RowCase size = GetParam();
+    rig::writeBmp("four_wide.bmp", size.width, size.height, [](int x, int y) {
+        return Rgb{static_cast<std::uint8_t>(20 + 60 * x),
+                   static_cast<std::uint8_t>(20 + 37 * (y % 6)),
+                   static_cast<std::uint8_t>(200 - 45 * ((x + y) % 4))};
+    });
+    Texture texture;
+    ASSERT_TRUE(texture.loadBMP("four_wide.bmp"));
+    int aboveWidth = 0, aboveHeight = 0;
+    std::vector<Rgb> above = textureLevel(0, &aboveWidth, &aboveHeight);
+    ASSERT_EQ(aboveWidth, 4);
+    for (int n = 1; aboveWidth > 1 || aboveHeight > 1; ++n) {
+        int width = 0, height = 0;
+        const std::vector<Rgb> texels = textureLevel(n, &width, &height);
+        ASSERT_EQ(width, std::max(1, aboveWidth / 2)) << "level " << n;
+        ASSERT_EQ(height, std::max(1, aboveHeight / 2)) << "level " << n;
+        int wrong = 0;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const Rgb texel = texels[static_cast<std::size_t>(y * width + x)];
+                const Rgb mean = meanOfCovered(above, aboveWidth, aboveHeight, x, y);
+                if (!rig::near(texel, mean, 1) && wrong++ < 4) {
+                    ADD_FAILURE() << "level " << n << " texel " << x << "," << y << " is "
+                                  << rig::describe(texel) << ", the mean above is "
+                                  << rig::describe(mean);
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "level " << n << " of " << width << " x " << height;
+        above = texels;
+        aboveWidth = width;
+        aboveHeight = height;
+    }
+    GLint alignment = 0;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    EXPECT_EQ(alignment, 4) << "the upload leaves GL's unpack state as it found it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TextureFourWideTest,
+                         ::testing::Values(RowCase{4, 8}, RowCase{5, 7}, RowCase{3, 16384}),
                          [](const ::testing::TestParamInfo<RowCase>& info) {
                              return std::to_string(info.param.width) + "x" +
                                     std::to_string(info.param.height);

@@ -15,6 +15,7 @@ QUESTION = "Vollbild Modus wird nicht unterstützt. Weiter im Fenster ?"
 ERROR_CAPTION = "Kavrion: Error"
 NO_WINDOW = "Fenster konnte nicht erzeugt werden"
 NO_PIXEL_FORMAT = "Es wurde kein passendes Pixelformat gefunden"
+NO_CONTEXT = "Es konnte kein OpenGL Rendering Context erzeugt werden"
 
 # The image loader: one box for each picture that it cannot read.
 LOADER_CAPTION = "Error"

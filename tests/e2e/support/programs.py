@@ -46,25 +46,46 @@ def _unescape(text):
 
 
 class Program:
-    def __init__(self, server, binary, cwd, watcher=None, wrapper=(), env=None):
+    def __init__(self, server, binary, cwd, watcher=None, wrapper=(), env=None,
+                 closed_output=False, closed=()):
         self.server, self.binary, self.cwd = server, binary, cwd
+        self.closed = tuple(closed)  # standard streams (0, 1, 2) the program starts without
         self.watch_path = os.path.join(cwd, "watch.log")
         self.watch = Watch(self.watch_path)
         extra = dict(env or {})
         if watcher:
-            extra["LD_PRELOAD"] = watcher
+            # Beside what the test preloads itself.
+            extra["LD_PRELOAD"] = " ".join(filter(None, [watcher, extra.get("LD_PRELOAD")]))
             extra["E2E_WATCH_LOG"] = self.watch_path
+        # Standard output and error a pipe whose reader is gone, as after `| head -1`.
+        self.closed_output = closed_output
         self.env = server.env(extra)
         self.command = list(wrapper) + [binary]
         self.process = None
         self.output_path = os.path.join(cwd, "program.out")
 
     def start(self):
-        with open(self.output_path, "wb") as out:
-            self.process = subprocess.Popen(self.command, cwd=self.cwd, env=self.env,
-                                            stdin=subprocess.DEVNULL, stdout=out,
-                                            stderr=subprocess.STDOUT, start_new_session=True)
+        if self.closed_output:
+            read_end, write_end = os.pipe()
+            os.close(read_end)
+            with open(self.output_path, "wb"):
+                pass  # nothing can be read of what the program writes
+            self._popen(write_end)
+            os.close(write_end)
+        else:
+            with open(self.output_path, "wb") as out:
+                self._popen(out)
         return self
+
+    def _popen(self, out):
+        def close_streams():
+            for stream in self.closed:
+                os.close(stream)
+
+        self.process = subprocess.Popen(self.command, cwd=self.cwd, env=self.env,
+                                        stdin=subprocess.DEVNULL, stdout=out,
+                                        stderr=subprocess.STDOUT, start_new_session=True,
+                                        preexec_fn=close_streams if self.closed else None)
 
     @property
     def pid(self):

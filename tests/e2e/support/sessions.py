@@ -50,16 +50,19 @@ class Session:
             raise
         return self
 
-    def start(self, binary=None, wrapper=(), watch=True, env=None):
+    def start(self, binary=None, wrapper=(), watch=True, env=None, closed_output=False,
+              closed=()):
         program = Program(self.server, binary or options().program, self.folder,
-                          options().watcher if watch else None, wrapper, env)
+                          options().watcher if watch else None, wrapper, env, closed_output,
+                          closed)
         self.programs.append(program)
         self.stack.callback(program.stop)
         return program.start()
 
-    def start_drawing(self):
-        """Starts the program; gives it and its window once the window shows frames."""
-        program = self.start()
+    def start_drawing(self, **kwargs):
+        """Starts the program (start's arguments); gives it and its window once the window
+        shows frames."""
+        program = self.start(**kwargs)
         window = wait_for_demo_window(self.server, program)
         program.wait_frames(3)
         return program, window
@@ -95,6 +98,8 @@ def _parser():
     path = os.path.abspath
     parser.add_argument("--program", required=True, type=path)
     parser.add_argument("--watcher", required=True, type=path)
+    # Preloaded beside the watcher to kill the X server at a point of the start-up.
+    parser.add_argument("--server-death", dest="server_death", type=path)
     parser.add_argument("--xorg-config", type=path)
     parser.add_argument("--artifacts")
     parser.add_argument("--source-root", type=path)
@@ -114,7 +119,7 @@ def _parser():
 @functools.lru_cache(maxsize=None)
 def options():
     """The test script's command line, read once: --program BINARY --watcher LIB
-    [--xorg-config FILE] [--artifacts DIR] [--source-root DIR] [--hook DLL --launcher EXE
+    [--server-death LIB] [--xorg-config FILE] [--artifacts DIR] [--source-root DIR] [--hook DLL --launcher EXE
     [--linux-program BINARY]] [--build DIR] [--deb FILE] [--programs NAME...]
     [--icon-sizes N...], then the names of the tests to run, if not all."""
     return _parser().parse_known_args()[0]
