@@ -5,6 +5,7 @@
 #   tools/install_deps.sh --package  build the Debian package (tools/package_deb.sh)
 #   tools/install_deps.sh --arm64  cross-build the arm64 package (tools/build_arm64.sh)
 #   tools/install_deps.sh --tests  also everything the tests use, the Windows build included
+#   tools/install_deps.sh --bench  also the peer of the benchmark's interleaved runs
 set -euo pipefail
 
 packages=(cmake make g++ pkg-config libgl-dev libglu1-mesa-dev freeglut3-dev libsdl2-dev
@@ -25,6 +26,10 @@ if [[ "${1:-}" == "--windows" || "${1:-}" == "--tests" ]]; then
     # recommends them: XRandR changes the display mode, fonts-wine draws the message boxes.
     packages+=(g++-mingw-w64-x86-64 zip wine wine64 fonts-wine libgl1 libxrandr2 libxrender1
                libxi6 libxcursor1 libxcomposite1 libxinerama1 libxxf86vm1)
+fi
+if [[ "${1:-}" == "--bench" ]]; then
+    # OpenSceneGraph's osgprerendercubemap, the yardstick of bench/interleaved_runs.py --peer.
+    packages+=(openscenegraph python3)
 fi
 if [[ "${1:-}" == "--tests" ]]; then
     # xfonts-base: SDL draws its message boxes with X core fonts, which a bare X server lacks.
