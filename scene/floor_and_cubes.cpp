@@ -5,6 +5,7 @@
 #include "platform/gl.h"
 #include "platform/platform.h"
 #include "scene/face_volume.h"
+#include "scene/plain_texture.h"
 #include "scene/frame_state.h"
 #include "scene/tick_angles.h"
 #include "textures/scene_textures.h"
@@ -71,12 +72,14 @@ void drawFloor(const FaceVolume* volume) {
     if (!floorMayBeSeen(volume)) {
         return;
     }
+    beginPlainTexture();
     glBegin(GL_QUADS);
     for (int corner = 0; corner < 4; ++corner) {
         glTexCoord2f(kFloorTexCoords[corner][0], kFloorTexCoords[corner][1]);
         glVertex3f(kFloorCorners[corner][0], kFloorCorners[corner][1], kFloorHeight);
     }
     glEnd();
+    endPlainTexture();
 }
 
 // Where the cube's centre lands in the scene: the transform that drawCube gives the GL, worked

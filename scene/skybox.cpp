@@ -4,6 +4,7 @@
 
 #include "platform/gl.h"
 #include "scene/face_volume.h"
+#include "scene/plain_texture.h"
 #include "scene/skybox_shape.h"
 #include "textures/scene_textures.h"
 
@@ -56,7 +57,9 @@ void drawSkybox(const FaceVolume* seenBy) {
     glDepthMask(GL_FALSE);
     glDepthRange(1.0, 1.0);
     glDisable(GL_TEXTURE_CUBE_MAP);
+    beginPlainTexture();
     drawBoxFaces(seenBy);
+    endPlainTexture();
     glDepthRange(0.0, 1.0);
     glDepthMask(GL_TRUE);
 }

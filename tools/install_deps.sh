@@ -3,7 +3,9 @@
 #   tools/install_deps.sh          build and run the demo
 #   tools/install_deps.sh --windows  cross-build the Windows programs and pack them
 #   tools/install_deps.sh --package  build the Debian package (tools/package_deb.sh)
+#   tools/install_deps.sh --arm64  cross-build the arm64 package (tools/build_arm64.sh)
 #   tools/install_deps.sh --tests  also everything the tests use, the Windows build included
+#   tools/install_deps.sh --bench  also the peer of the benchmark's interleaved runs
 #   tools/install_deps.sh --clean-root  make a clean root and run the tests in it
 #                                        (tools/test_in_clean_root.sh)
 set -euo pipefail
@@ -22,12 +24,20 @@ if [[ "${1:-}" == "--package" || "${1:-}" == "--tests" ]]; then
     # says what is missing).
     packages+=(dpkg-dev build-essential debhelper pkgconf libpng-dev)
 fi
+if [[ "${1:-}" == "--arm64" || "${1:-}" == "--tests" ]]; then
+    # The clean root that the arm64 package is built in.
+    packages+=(mmdebstrap)
+fi
 if [[ "${1:-}" == "--windows" || "${1:-}" == "--tests" ]]; then
     # MinGW-w64 for the cross-build, zip for the package, Wine to run the programs in tests.
     # Wine's X11 driver loads the X extension libraries and OpenGL at run time and only
     # recommends them: XRandR changes the display mode, fonts-wine draws the message boxes.
     packages+=(g++-mingw-w64-x86-64 zip wine wine64 fonts-wine libgl1 libxrandr2 libxrender1
                libxi6 libxcursor1 libxcomposite1 libxinerama1 libxxf86vm1)
+fi
+if [[ "${1:-}" == "--bench" ]]; then
+    # OpenSceneGraph's osgprerendercubemap, the yardstick of bench/interleaved_runs.py --peer.
+    packages+=(openscenegraph python3)
 fi
 if [[ "${1:-}" == "--tests" ]]; then
     # xfonts-base: SDL draws its message boxes with X core fonts, which a bare X server lacks.
@@ -44,6 +54,9 @@ if [[ "${1:-}" == "--tests" ]]; then
     # The packages' autopkgtest (debian/tests/), run in a clean root; diffoscope shows how
     # two builds of a package differ, where they do.
     packages+=(autopkgtest diffoscope-minimal)
+    # qemu's user-mode emulator for the arm64 package's programs, linked statically, so that
+    # it runs in the test's clean root too.
+    packages+=(qemu-user-static)
 fi
 
 missing=()

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the unit and rendering tests in a normal build and
 # again under AddressSanitizer and UndefinedBehaviorSanitizer (with leak detection), the
-# end-to-end tests of the three programs, the Windows build of them under Wine, and a short fuzz
-# run of the image loader.
+# end-to-end tests of the three programs, the Windows build of them under Wine, the arm64 build
+# under qemu, and a short fuzz run of the image loader.
 # Every part runs whatever became of the ones before it; the end says which parts and which
 # tests failed, with the totals, and the exit status is non-zero if any did.
 # Each part's whole output goes to its log in build/test-logs/; the terminal gets one line per
@@ -65,13 +65,21 @@ part "Windows build" env ENVMAP_JOBS="$jobs" "$root/tools/build_windows.sh"
 # source package twice in a third, comparing the packages (they say so and skip where the
 # machine cannot make a root), and run lintian on them.
 part "Debian package" env ENVMAP_JOBS="$jobs" "$root/tools/package_deb.sh"
+# The arm64 package (build-arm64/), cross-built from that source package in a clean root of its
+# own while the builds below run: the normal build's end-to-end tests run its programs under
+# qemu. Its line is shown when it has ended, before the tests.
+part "arm64 package" env ENVMAP_JOBS="$jobs" "$root/tools/build_arm64.sh" \
+    >"$logs/arm64-package.line" 2>&1 &
+arm64_part=$!
 part "normal build" build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DENVMAP_SANITIZE=OFF \
     -DBUILD_TESTING=ON -DENVMAP_WINDOWS_BUILD="$root/build-windows" \
-    -DENVMAP_PACKAGE_BUILD="$root/build-deb"
+    -DENVMAP_PACKAGE_BUILD="$root/build-deb" -DENVMAP_ARM64_BUILD="$root/build-arm64"
 normal_built=$?
 part "sanitizer build" build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DENVMAP_SANITIZE=ON \
     -DBUILD_TESTING=ON
 sanitize_built=$?
+wait "$arm64_part"
+cat "$logs/arm64-package.line"
 
 # Tests that draw need a display: one private Xvfb for each ctest run. The end-to-end tests
 # start their own X servers.

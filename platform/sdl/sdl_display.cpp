@@ -104,8 +104,6 @@ bool ensureVideo() {
     if (g_videoReady || g_videoFailed) {
         return g_videoReady;
     }
-    // Before SDL first opens the display with GL, where llvmpipe reads it.
-    llvmpipe::chooseRenderThreads();
     // A full-screen window that loses the focus stays up, as the demo expects.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     // Closing the window is the window's own WM_CLOSE, and the signals that end the program are
@@ -126,6 +124,13 @@ bool ensureVideo() {
         g_videoFailed = true;
         return false;
     }
+    // Before SDL first opens the display with GL, where llvmpipe reads it: SDL's video start
+    // talks to the X server but loads no GL, and tells the size a maximised window can reach.
+    SDL_DisplayMode desktop{};
+    if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) {
+        desktop.w = desktop.h = 0;
+    }
+    llvmpipe::chooseRenderThreads(desktop.w, desktop.h);
     // SDL_Quit gives the desktop its mode back if the process ends in full screen.
     std::atexit(SDL_Quit);
     sdl::catchEndingSignals();

@@ -7,7 +7,6 @@ of their files. lintian judges the source package and both binary packages; the 
 autopkgtest (debian/tests/) runs in a clean root of its own, where this script, as
 InstalledPackageTest, checks the packages installed on the system it runs on."""
 
-import atexit
 import configparser
 import datetime
 import email.utils
@@ -17,15 +16,11 @@ import gzip
 import os
 import shutil
 import subprocess
-import sys
 import tempfile
 import unittest
-import urllib.request
 
 import support as e
-from support import scene_checks
-
-DEBIAN_MIRROR = "http://deb.debian.org/debian"
+from support import debian_root, scene_checks
 
 
 def desktop_entry(path):
@@ -148,83 +143,10 @@ class CmakeInstallTest(unittest.TestCase):
                                       wrapper, test_pictures_in)
 
 
-class DebianRoot:
-    """A clean Debian 12 root in a temporary folder of its own, made with mmdebstrap, with
-    /proc, /dev and /sys bound into it while the test runs; all of it gone at the end. The
-    test runs in a mount namespace of its own (main), so that no mount outlives it."""
-
-    def __init__(self):
-        self.folder = tempfile.mkdtemp(prefix="envmap-root-")
-        self.root = os.path.join(self.folder, "root")
-        self.mounts = []
-        # A command started as it is inside the root, from / as a desktop shell starts it.
-        self.wrapper = ["chroot", self.root, "/bin/sh", "-c", "cd / && exec $0"]
-
-    def make(self):
-        subprocess.run(["mmdebstrap", "--quiet", "--variant=apt", "bookworm", self.root,
-                        DEBIAN_MIRROR], check=True, stdin=subprocess.DEVNULL)
-        # X clients in the root reach the test's X server through its abstract socket, as
-        # the root shares the network namespace.
-        for name in ("proc", "dev", "sys"):
-            self.bind("/" + name, "/" + name)
-
-    def path(self, inside):
-        """Where a file of the root is seen from outside."""
-        return self.root + inside
-
-    def share(self, folder):
-        """Makes a folder of the test appear in the root where it is outside; gives the
-        callable that takes it away again."""
-        self.bind(folder, folder)
-        return lambda: self.unbind(folder)
-
-    def bind(self, source, inside, read_only=False):
-        target = self.root + inside
-        os.makedirs(target, exist_ok=True)
-        subprocess.run(["mount", "--rbind", source, target], check=True)
-        self.mounts.append(target)
-        if read_only:
-            subprocess.run(["mount", "-o", "remount,bind,ro", target], check=True)
-
-    def unbind(self, inside):
-        target = self.root + inside
-        subprocess.run(["umount", "--recursive", target], check=True)
-        self.mounts.remove(target)
-
-    def run(self, *command, check=True):
-        return subprocess.run(["chroot", self.root] + list(command), check=check,
-                              env=dict(os.environ, DEBIAN_FRONTEND="noninteractive"),
-                              stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                              stderr=subprocess.STDOUT)
-
-    def start(self, command, log):
-        """Starts a command in the root, its output to the file log."""
-        return subprocess.Popen(["chroot", self.root] + command,
-                                env=dict(os.environ, DEBIAN_FRONTEND="noninteractive"),
-                                stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT)
-
-    def copy_in(self, files):
-        """Copies files into the root's /tmp; gives their paths there."""
-        for name in files:
-            shutil.copy(name, self.root + "/tmp")
-        return ["/tmp/" + os.path.basename(name) for name in files]
-
-    def remove(self):
-        for target in reversed(self.mounts):
-            subprocess.run(["umount", "--recursive", target], check=False)
-        with open("/proc/self/mounts") as mounts:
-            left = [line.split()[1] for line in mounts
-                    if line.split()[1].startswith(self.folder + "/")]
-        if left:
-            # Deleting the tree now would delete what is bound into it.
-            raise AssertionError("still mounted, %s left in place: %s" % (self.folder, left))
-        shutil.rmtree(self.folder)
-
-
 class ThisSystem:
     """The system the test runs on, as a DebianRoot is seen: the testbed of the packages'
     autopkgtest, where the packages are installed. What is bound goes with the test's mount
-    namespace (main)."""
+    namespace (debian_root.in_own_mount_namespace)."""
 
     wrapper = ["/bin/sh", "-c", "cd / && exec $0"]
 
@@ -248,32 +170,15 @@ class ThisSystem:
 
 def with_a_root(test, check):
     """Runs check(root) in a clean Debian root made for it, or skips where none can be made."""
-    reason = cannot_make_a_root()
+    reason = debian_root.cannot_make_a_root()
     if reason:
         raise e.SkipRun("cannot make a clean Debian root: " + reason)
-    root = DebianRoot()
+    root = debian_root.DebianRoot()
     try:
         root.make()
         check(root)
     finally:
         root.remove()
-
-
-def cannot_make_a_root():
-    """Why this machine cannot make a Debian root, or None."""
-    if os.geteuid() != 0:
-        # Only where sudo would not take the test (as_root_in_own_mount_namespace).
-        artifacts = e.options().artifacts or "BUILD/tests/e2e/artifacts/TEST"
-        build = os.path.dirname(os.path.dirname(os.path.dirname(os.path.dirname(artifacts))))
-        return ("not root, and sudo asks for a password: run sudo -v, then "
-                "ctest --test-dir %s -R '^%s$'" % (build, os.path.basename(artifacts)))
-    if shutil.which("mmdebstrap") is None:
-        return "no mmdebstrap (tools/install_deps.sh --tests installs it)"
-    try:
-        urllib.request.urlopen(DEBIAN_MIRROR + "/dists/bookworm/Release", timeout=15).close()
-    except OSError as error:
-        return "no network to %s (%s)" % (DEBIAN_MIRROR, error)
-    return None
 
 
 def check_packages_installed(test, system, programs):
@@ -483,49 +388,7 @@ class ReproducibleTest(unittest.TestCase):
 
 # The tests that make a Debian root (with_a_root), which takes root.
 ROOT_MAKERS = (DebianPackageTest, AutopkgtestTest, ReproducibleTest)
-# What the script's run as root keeps of the environment that ctest gave it.
-KEPT_FOR_ROOT = ("PYTHONDONTWRITEBYTECODE", "E2E_TIME_SCALE", "LANG")
-
-
-def as_root_in_own_mount_namespace():
-    """Runs this script again in a mount namespace of its own, as root, so that what the root
-    tests bind goes with the process, whatever way it ends. A user who may use sudo without
-    being asked for a password (or who has just given it) gets root through sudo for a test
-    that makes a root, and gets its artifacts back as their own."""
-    if os.environ.get("ENVMAP_OWN_MOUNTS") == "1" or shutil.which("unshare") is None:
-        return
-    command = ["unshare", "--mount", "--propagation", "private", sys.executable] + sys.argv
-    if os.geteuid() != 0:
-        if not any(test.__name__ in sys.argv[1:] for test in ROOT_MAKERS) or \
-                shutil.which("sudo") is None:
-            return
-        sudo = ["sudo", "--non-interactive", "env"]
-        if subprocess.run(sudo + ["true"], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                          stderr=subprocess.DEVNULL).returncode != 0:
-            return
-        kept = ["%s=%s" % (name, os.environ[name]) for name in KEPT_FOR_ROOT
-                if name in os.environ]
-        owner = "ENVMAP_ARTIFACTS_OWNER=%d:%d" % (os.getuid(), os.getgid())
-        command = sudo + kept + [owner, "ENVMAP_OWN_MOUNTS=1"] + command
-        if e.options().artifacts:
-            # Made here, so that the folders above it stay the user's.
-            os.makedirs(e.options().artifacts, exist_ok=True)
-    os.environ["ENVMAP_OWN_MOUNTS"] = "1"
-    os.execvp(command[0], command)
-
-
-def give_artifacts_back():
-    """Makes what the run through sudo left in the artifacts folder the user's again."""
-    artifacts, owner = e.options().artifacts, os.environ.get("ENVMAP_ARTIFACTS_OWNER")
-    if not artifacts or not owner:
-        return
-    uid, gid = (int(n) for n in owner.split(":"))
-    for folder, names, files in os.walk(artifacts):
-        for path in [folder] + [os.path.join(folder, name) for name in names + files]:
-            os.lchown(path, uid, gid)
-
 
 if __name__ == "__main__":
-    as_root_in_own_mount_namespace()
-    atexit.register(give_artifacts_back)
+    debian_root.in_own_mount_namespace([test.__name__ for test in ROOT_MAKERS])
     e.main(globals())

@@ -10,46 +10,18 @@ import subprocess
 import unittest
 
 import support as e
-from support import both_builds, boxes, scene_checks
+from support import both_builds, boxes, frozen_picture, scene_checks
 from support import wine as w
 
-# Moments (tick counts, in milliseconds) at which both builds draw with their clocks frozen:
-# the spheres at different places of their circle, the cubes at different turns.
-FROZEN_MOMENTS = (1234567, 98765432, 2000000017)
-# Frames drawn at a frozen moment before the picture is taken: each frame renews one sphere's
-# cube map, so after these the mirrors in mirrors are deeper than a pixel and the picture
-# stands still.
-SETTLING_FRAMES = 60
-# The two builds draw with the same rasteriser (Mesa's, through Wine's opengl32 on Windows),
-# the same freeglut 3.4.0 solids and the same pictures, but compute the animation with
-# different maths libraries (MinGW-w64's and msvcrt's against glibc), whose sines may differ
-# in the last bit and so move an edge by a pixel. Measured: the pictures are equal, pixel for
-# pixel. Allowed: a few edges' worth of pixels, and no shift of colour.
-MAX_SHARE_DIFFERENT = 0.002  # of the pixels, by more than SAME_LEVELS in a channel
-SAME_LEVELS = 8
-MAX_MEAN_DIFFERENCE = 0.5  # levels of 255, over all channels of all pixels
-
-_world = None
-_world_skipped = None
+_world = e.SharedWorld(w.World)
 
 
 def world():
-    """The script's world, started by the first case that needs it."""
-    global _world, _world_skipped
-    if _world_skipped:
-        raise e.SkipRun(_world_skipped)
-    if _world is None:
-        try:
-            _world = w.World().__enter__()
-        except e.SkipRun as skip:
-            _world_skipped = str(skip)
-            raise
-    return _world
+    return _world.get()
 
 
 def tearDownModule():
-    if _world is not None:
-        _world.__exit__(None, None, None)
+    _world.close()
 
 
 def other_windows(server, demo):
@@ -109,19 +81,6 @@ def windows_process(program):
         return None
 
     return e.wait_for(found, 30, "the process of %s" % name.decode())
-
-
-def compare(linux, windows):
-    """Share of pixels differing by more than SAME_LEVELS, and the mean difference."""
-    a, b = linux.pixels, windows.pixels
-    total = different = 0
-    for i in range(0, len(a), 3):
-        worst = max(abs(a[i] - b[i]), abs(a[i + 1] - b[i + 1]), abs(a[i + 2] - b[i + 2]))
-        total += abs(a[i] - b[i]) + abs(a[i + 1] - b[i + 1]) + abs(a[i + 2] - b[i + 2])
-        if worst > SAME_LEVELS:
-            different += 1
-    pixels = len(a) // 3
-    return different / pixels, total / (3 * pixels)
 
 
 class WindowsTest(both_builds.WindowCases, both_builds.PictureCases, both_builds.MinimisedCases,
@@ -190,27 +149,18 @@ class WindowsTest(both_builds.WindowCases, both_builds.PictureCases, both_builds
             self.assertEqual(watch.frames, 0)
 
     def test_the_same_picture_and_icon_as_the_linux_build(self):
-        for ticks in FROZEN_MOMENTS:
+        for ticks in frozen_picture.FROZEN_MOMENTS:
             with self.subTest(ticks=ticks), self.session() as session:
                 server = session.server
                 shots, icons = [], []
                 for start in (session.start_linux, session.start):
-                    program = start(frozen_ticks=ticks)
-                    window = e.wait_for_demo_window(server, program)
-                    program.wait_frames(SETTLING_FRAMES)
-                    shots.append(e.Image.grab(server, window))
-                    icons.append(icon_32(server, window))
-                    with e.key_held(server, "Escape", window):
-                        self.assertEqual(program.wait_exit(), 0)
-                linux, windows = shots
-                self.assertEqual((windows.width, windows.height), (linux.width, linux.height))
-                share, mean_difference = compare(linux, windows)
-                if share > MAX_SHARE_DIFFERENT or mean_difference > MAX_MEAN_DIFFERENCE:
-                    for name, shot in zip(("linux", "windows"), shots):
-                        shot.save_ppm(os.path.join(session.folder, "%s-%d.ppm" % (name, ticks)))
-                self.assertLessEqual(share, MAX_SHARE_DIFFERENT,
-                                     "pixels that differ by more than %d levels" % SAME_LEVELS)
-                self.assertLessEqual(mean_difference, MAX_MEAN_DIFFERENCE)
+                    shot, icon = frozen_picture.frozen_shot(
+                        self, server, start(frozen_ticks=ticks),
+                        lambda window: icon_32(server, window))
+                    shots.append(shot)
+                    icons.append(icon)
+                frozen_picture.check_same_picture(self, session.folder, ticks,
+                                                  list(zip(("linux", "windows"), shots)))
                 # Resource 101, made from the Linux build's icon table: the same 32x32 picture.
                 self.assertEqual(icons[1], icons[0], "the icons of the two builds differ")
 

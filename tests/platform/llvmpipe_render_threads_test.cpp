@@ -20,6 +20,8 @@ struct Probe {
     std::string renderer;
     int threads = -1;
     std::string variable;
+    int screenWidth = 0;
+    int screenHeight = 0;
 };
 
 // Runs the probe with LP_NUM_THREADS set to `value` (null: unset).
@@ -63,9 +65,14 @@ Probe runProbe(const char* value) {
     probe.ending = "exit status 0, output: " + output;
     std::istringstream lines(output);
     std::string threads;
+    std::string width;
+    std::string height;
     probe.ran = std::getline(lines, probe.renderer) && std::getline(lines, threads) &&
-                std::getline(lines, probe.variable);
+                std::getline(lines, probe.variable) && std::getline(lines, width) &&
+                std::getline(lines, height);
     probe.threads = std::atoi(threads.c_str());
+    probe.screenWidth = std::atoi(width.c_str());
+    probe.screenHeight = std::atoi(height.c_str());
     return probe;
 }
 
@@ -73,15 +80,16 @@ bool isLlvmpipe(const Probe& probe) {
     return probe.renderer.find("llvmpipe") != std::string::npos;
 }
 
-// Unset: the program's number for the cores this process may use, in the variable and in the
-// threads that llvmpipe starts, so it was set before llvmpipe read it.
+// Unset: the program's number for the cores this process may use and the screen it runs on, in
+// the variable and in the threads that llvmpipe starts, so it was set before llvmpipe read it.
 TEST(RenderThreadsTest, WithoutTheUsersChoiceLlvmpipeStartsTheProgramsNumber) {
     const Probe probe = runProbe(nullptr);
     ASSERT_TRUE(probe.ran) << "no window or context (run under xvfb-run): " << probe.ending;
     if (!isLlvmpipe(probe)) {
         GTEST_SKIP() << "the renderer is " << probe.renderer;
     }
-    const int expected = llvmpipe::renderThreadsFor(llvmpipe::usableCores());
+    const int expected =
+        llvmpipe::renderThreadsFor(llvmpipe::usableCores(), probe.screenWidth, probe.screenHeight);
     EXPECT_EQ(probe.threads, expected);
     EXPECT_EQ(probe.variable, std::to_string(expected));
 }
@@ -106,26 +114,41 @@ TEST(RenderThreadsTest, TheUsersChoiceStaysAsItIs) {
     }
 }
 
-// The machines the rule was measured on (bench/README.md, the number of render threads after the
-// read-back and the skybox last: envmap_bench under taskset) and the number the program is to
-// start on each, with what the measurement showed. A new measurement adds its row here.
+// The machines and screens the rule was measured on (bench/README.md, the render threads over
+// window sizes and cores: envmap_bench under taskset, the window at the sizes that the screen
+// allows) and the number the program is to start on each, with what the measurement showed. A
+// new measurement adds its row here.
 struct MeasuredMachine {
     int cores;
+    int screenWidth;
+    int screenHeight;
     int threads;
     const char* why;
 };
 const MeasuredMachine kMeasuredMachines[] = {
-    {1, 4, "four draw as fast as one"},
-    {2, 4, "four draw faster than two, envmap_128 by a quarter to two fifths"},
-    {4, 4, "six draw no faster than four"},
-    {8, 6, "six draw faster than four; eight make the full frame dearer against the main view"},
-    {15, 6, "six draw faster than four; eight make the full frame dearer against the main view"},
+    {1, 1280, 1024, 4, "four draw as fast as one"},
+    {2, 1280, 1024, 4, "four draw faster than two, envmap_128 by a quarter to two fifths"},
+    {2, 2560, 1440, 4, "two and six no surer gain than four at any window size, under load"},
+    {4, 1280, 1024, 4, "six draw no faster than four"},
+    {4, 2560, 1440, 4, "six and eight no surer gain than four at any window size, under load"},
+    {8, 1280, 1024, 6,
+     "six draw faster than four; eight make the full frame dearer against the main view"},
+    {8, 1920, 1080, 8, "eight draw as fast as six at 800 x 600"},
+    {15, 800, 600, 6, "a screen no larger than the window: as on 1280 x 1024"},
+    {15, 1280, 1024, 6,
+     "six draw faster than four; eight make the full frame dearer against the main view"},
+    {15, 1920, 1080, 8, "eight draw a tenth faster than six maximised, as fast as fifteen"},
+    {15, 2560, 1440, 8, "eight draw 1.4 times as fast as six maximised; fifteen do not"},
+    {15, 0, 0, 6, "a screen of unknown size counts as a small one"},
 };
 
-TEST(RenderThreadsTest, TheProgramsNumberIsTheMeasuredBestForTheCores) {
+TEST(RenderThreadsTest, TheProgramsNumberIsTheMeasuredBestForTheCoresAndTheScreen) {
     for (const MeasuredMachine& machine : kMeasuredMachines) {
-        EXPECT_EQ(llvmpipe::renderThreadsFor(machine.cores), machine.threads)
-            << machine.cores << " cores: " << machine.why;
+        EXPECT_EQ(
+            llvmpipe::renderThreadsFor(machine.cores, machine.screenWidth, machine.screenHeight),
+            machine.threads)
+            << machine.cores << " cores, screen " << machine.screenWidth << " x "
+            << machine.screenHeight << ": " << machine.why;
     }
 }
 

@@ -217,6 +217,13 @@ void expectInvariants(const MatrixState& before, const char* after) {
     glGetFloatv(GL_DEPTH_RANGE, depthRange);
     EXPECT_EQ(depthRange[0], 0.0f);
     EXPECT_EQ(depthRange[1], 1.0f);
+    // The skybox and the floor draw their textures as they are, and must put back the rest's.
+    GLint environment = 0;
+    glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &environment);
+    EXPECT_EQ(environment, GL_MODULATE);
+    GLint shading = 0;
+    glGetIntegerv(GL_SHADE_MODEL, &shading);
+    EXPECT_EQ(shading, GL_SMOOTH);
     for (const GLenum store : {GL_PACK_ROW_LENGTH, GL_PACK_SKIP_PIXELS, GL_PACK_SKIP_ROWS,
                                GL_UNPACK_ROW_LENGTH, GL_UNPACK_SKIP_PIXELS, GL_UNPACK_SKIP_ROWS}) {
         GLint value = -1;

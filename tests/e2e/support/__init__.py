@@ -20,7 +20,10 @@ The support is one module per concern; the test scripts take the common names fr
   sessions          Session (a test's world), the command line of every test script (options)
   scene_checks      what the picture must show, with the thresholds it is judged by
   both_builds       the cases the Linux build and the Windows build under Wine must pass alike
+  frozen_picture    two builds' pictures at the same frozen moment, and how alike they must be
   wine              the Windows build under Wine: World (X server and prefix), WineSession
+  debian_root       a clean Debian root made with mmdebstrap, the mount namespace it needs
+  arm64             the arm64 package in a multiarch root, its programs under qemu: Arm64Session
 """
 
 # Re-exported for the test scripts, which use them as e.<name>.
@@ -29,7 +32,7 @@ from .processes import (MEASURED_SECONDS, MOST_CPU_SHARE, TIME_SCALE, Timeout, c
                         stop_process, wait_for)
 from .programs import Program, Watch
 from .screenshots import Image, is_dark, near, sphere_pixel
-from .sessions import SKIP, Session, SkipRun, main, options
+from .sessions import SKIP, Session, SharedWorld, SkipRun, main, options
 from .windows_and_keys import (TITLE, Window, answer_box, demo_windows, focus, is_viewable,
                                key_held, minimise, request_close, restore,
                                switch_display_mode, tap_key,

@@ -59,6 +59,14 @@ class Session:
         self.stack.callback(program.stop)
         return program.start()
 
+    def start_linux(self, frozen_ticks=None):
+        """This machine's Linux build of the program (--linux-program), which another build of
+        it is held against, on the same X server in the same folder; frozen_ticks stops its
+        clock there. Always this class's start: a session of another build starts its own
+        programs with its own."""
+        env = {"E2E_FROZEN_TICKS": str(frozen_ticks)} if frozen_ticks is not None else None
+        return Session.start(self, options().linux_program, env=env)
+
     def start_drawing(self, **kwargs):
         """Starts the program (start's arguments); gives it and its window once the window
         shows frames."""
@@ -93,6 +101,33 @@ class SkipRun(unittest.SkipTest):
     pass
 
 
+class SharedWorld:
+    """What all the cases of a test script share (the Windows build's X server and Wine
+    prefix, the arm64 build's root), made by make() for the first case that asks for it and
+    gone at the script's end (close, from its tearDownModule). Where it cannot be had, the
+    reason stands for every case."""
+
+    def __init__(self, make):
+        self.make = make
+        self.world = None
+        self.skipped = None
+
+    def get(self):
+        if self.skipped:
+            raise SkipRun(self.skipped)
+        if self.world is None:
+            try:
+                self.world = self.make().__enter__()
+            except SkipRun as skip:
+                self.skipped = str(skip)
+                raise
+        return self.world
+
+    def close(self):
+        if self.world is not None:
+            self.world.__exit__(None, None, None)
+
+
 def _parser():
     parser = argparse.ArgumentParser()
     path = os.path.abspath
@@ -103,13 +138,15 @@ def _parser():
     parser.add_argument("--xorg-config", type=path)
     parser.add_argument("--artifacts")
     parser.add_argument("--source-root", type=path)
-    # The Windows build (wine.py): the watch hook, its launcher, the Linux build of the program.
+    # The Windows build (wine.py): the watch hook, its launcher; the arm64 build (arm64.py): the
+    # watcher built for arm64; for both, this machine's Linux build of the program.
     parser.add_argument("--hook", type=path)
     parser.add_argument("--launcher", type=path)
     parser.add_argument("--linux-program", type=path)
-    # The installed demo (test_installed.py): the build folder, the Debian packages (the
-    # source package's .dsc and the binary packages' .deb files), the programs and the icon
-    # sizes that the install rules know.
+    parser.add_argument("--arm64-watcher", type=path)
+    # The installed demo (test_installed.py, and the arm64 build's test_arm64.py): the build
+    # folder, the Debian packages (the source package's .dsc and the binary packages' .deb
+    # files), the programs and the icon sizes that the install rules know.
     parser.add_argument("--build", type=path)
     parser.add_argument("--package", nargs="+", type=path, default=[])
     parser.add_argument("--programs", nargs="+", default=[])
@@ -121,8 +158,9 @@ def _parser():
 def options():
     """The test script's command line, read once: --program BINARY --watcher LIB
     [--server-death LIB] [--xorg-config FILE] [--artifacts DIR] [--source-root DIR]
-    [--hook DLL --launcher EXE [--linux-program BINARY]] [--build DIR] [--package FILE...]
-    [--programs NAME...] [--icon-sizes N...], then the names of the tests to run, if not all."""
+    [--hook DLL --launcher EXE] [--arm64-watcher LIB] [--linux-program BINARY] [--build DIR]
+    [--package FILE...] [--programs NAME...] [--icon-sizes N...], then the names of the tests
+    to run, if not all."""
     return _parser().parse_known_args()[0]
 
 

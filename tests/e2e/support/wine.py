@@ -206,15 +206,6 @@ class WineSession(Session):
         self.stack.callback(program.stop)
         return program.start()
 
-    def start_linux(self, frozen_ticks=None):
-        """The Linux build of the same program, on the same X server, in the same folder."""
-        env = {"E2E_FROZEN_TICKS": str(frozen_ticks)} if frozen_ticks is not None else None
-        program = Program(self.server, options().linux_program, self.folder,
-                          options().watcher, env=env)
-        self.programs.append(program)
-        self.stack.callback(program.stop)
-        return program.start()
-
 
 def answer_no(server, box, program):
     """No in a Yes/No box: its mnemonic key (Escape does nothing where there is no Cancel)."""

@@ -7,8 +7,8 @@ names what failed and fails with it.
 
 The summary reads the JUnit files in fixtures/. The command itself runs in a dry run: copied into
 a folder of its own with stand-ins for the programs it calls (the package installer, the Windows
-build, the fuzz run, cmake, ctest and xvfb-run), which record that they ran and write a line of
-output each."""
+build, the Debian packages, the arm64 package, the fuzz run, cmake, ctest and xvfb-run), which
+record that they ran and write a line of output each."""
 
 import os
 import re
@@ -115,6 +115,8 @@ STAND_INS = {
     "tools/install_deps.sh": 'echo "install_deps $*" >>"$DRY_LOG"; exit "${DRY_INSTALL_STATUS:-0}"',
     "tools/build_windows.sh": 'echo "build_windows" >>"$DRY_LOG"; exit "${DRY_WINDOWS_STATUS:-0}"',
     "tools/package_deb.sh": 'echo "package_deb" >>"$DRY_LOG"',
+    "tools/build_arm64.sh": 'echo "build_arm64" >>"$DRY_LOG"; echo "arm64 output"; '
+                            'exit "${DRY_ARM64_STATUS:-0}"',
     "tests/fuzz/run_fuzz.sh": 'echo "run_fuzz" >>"$DRY_LOG"',
     "bin/cmake": 'echo "cmake $*" >>"$DRY_LOG"',
     "bin/ctest": textwrap.dedent("""\
@@ -164,29 +166,49 @@ class DryRunTest(unittest.TestCase):
 
     def test_every_part_runs_and_passes_one_line_each_with_its_log(self):
         result, calls = self.run_command()
-        self.assertEqual(calls, ["install_deps", "build_windows", "package_deb", "cmake", "cmake",
-                                 "cmake", "cmake", "ctest", "ctest", "run_fuzz"])
+        # The arm64 package is built beside the normal and sanitizer builds: after the source
+        # package it is built from, before the tests that run it.
+        self.assertEqual([call for call in calls if call != "build_arm64"],
+                         ["install_deps", "build_windows", "package_deb", "cmake", "cmake",
+                          "cmake", "cmake", "ctest", "ctest", "run_fuzz"])
+        self.assertEqual(calls.count("build_arm64"), 1, calls)
+        self.assertLess(calls.index("package_deb"), calls.index("build_arm64"))
+        self.assertLess(calls.index("build_arm64"), calls.index("ctest"))
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         lines = result.stdout.splitlines()
         part_line = re.compile(
-            r"^== (.*): passed in \d+ s \(log: (build/test-logs/[a-z-]+\.log)\)$")
-        parts = [part_line.match(line) for line in lines[:8]]
+            r"^== (.*): passed in \d+ s \(log: (build/test-logs/[a-z0-9-]+\.log)\)$")
+        parts = [part_line.match(line) for line in lines[:9]]
         self.assertTrue(all(parts), lines)
         self.assertEqual([match.group(1) for match in parts], [
             "packages", "Windows build", "Debian package", "normal build", "sanitizer build",
-            "tests (normal build)",
+            "arm64 package", "tests (normal build)",
             "tests (AddressSanitizer, UndefinedBehaviorSanitizer, LeakSanitizer)",
             "fuzzing the image loader"])
-        self.assertRegex(lines[8], r"^== the test command took \d+ s$")
-        self.assertEqual(lines[9:], ["tests: 4 passed, 0 skipped, 0 failed"])
+        self.assertRegex(lines[9], r"^== the test command took \d+ s$")
+        self.assertEqual(lines[10:], ["tests: 4 passed, 0 skipped, 0 failed"])
         self.assertEqual(result.stderr, "")
         logs = {match.group(1): match.group(2) for match in parts}
         for part, stand_in in (("packages", "install_deps.sh"),
                                ("Windows build", "build_windows.sh"),
+                               ("arm64 package", "build_arm64.sh"),
                                ("tests (normal build)", "ctest"),
                                ("fuzzing the image loader", "run_fuzz.sh")):
             log = self.read_log(os.path.basename(logs[part]))
             self.assertEqual(log.count(NOISE % stand_in), 2, part)
+
+    def test_the_arm64_part_gives_its_line_before_the_tests_and_fails_with_its_name(self):
+        result, calls = self.run_command(DRY_ARM64_STATUS="4")
+        self.assertEqual(calls[-3:], ["ctest", "ctest", "run_fuzz"], "parts after it did not run")
+        lines = result.stdout.splitlines()
+        starts = [line.split(":")[0] for line in lines]
+        self.assertLess(starts.index("== arm64 package"), starts.index("== tests (normal build)"))
+        self.assertRegex(lines[starts.index("== arm64 package")],
+                         r"^== arm64 package: FAILED, exit status 4 in \d+ s ")
+        self.assertIn("    arm64 output", lines)  # the end of its log
+        self.assertNotEqual(result.returncode, 0)
+        log = os.path.join(self.root, "build", "test-logs", "arm64-package.log")
+        self.assertIn("failed part: arm64 package (exit status 4, log: %s)" % log, lines)
 
     def test_a_failing_part_lets_the_others_run_and_fails_the_command_with_its_name(self):
         result, calls = self.run_command(DRY_WINDOWS_STATUS="3")
