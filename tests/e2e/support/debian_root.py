@@ -102,8 +102,10 @@ class DebianRoot:
 
 def cannot_make_a_root():
     """Why this machine cannot make a Debian root, or None."""
+    if os.geteuid() != 0 and not _sudo_refused:
+        return "not root"
     if os.geteuid() != 0:
-        # Only where sudo would not take the test (in_own_mount_namespace).
+        # Where sudo would not take the test (in_own_mount_namespace).
         artifacts = options().artifacts or "BUILD/tests/e2e/artifacts/TEST"
         build = os.path.dirname(os.path.dirname(os.path.dirname(os.path.dirname(artifacts))))
         return ("not root, and sudo asks for a password: run sudo -v, then "
@@ -121,23 +123,28 @@ def cannot_make_a_root():
 KEPT_FOR_ROOT = ("PYTHONDONTWRITEBYTECODE", "E2E_TIME_SCALE", "LANG")
 
 
+_sudo_refused = False  # sudo would have asked for a password (in_own_mount_namespace)
+
+
 def in_own_mount_namespace(root_makers=()):
     """Runs this script again in a mount namespace of its own, as root, so that what the root
     tests bind goes with the process, whatever way it ends. A user who may use sudo without
-    being asked for a password (or who has just given it) gets root through sudo, for every
-    test of the script or, where root_makers names the test classes that make a root, for a
-    run of one of those, and gets the artifacts back as their own."""
+    being asked for a password (or who has just given it) gets root through sudo for a run of
+    one of the test classes that root_makers names, which make a root, and gets the artifacts
+    back as their own."""
+    global _sudo_refused
     atexit.register(give_artifacts_back)
     if os.environ.get("ENVMAP_OWN_MOUNTS") == "1" or shutil.which("unshare") is None:
         return
     command = ["unshare", "--mount", "--propagation", "private", sys.executable] + sys.argv
     if os.geteuid() != 0:
-        if root_makers and not any(name in sys.argv[1:] for name in root_makers) or \
+        if not any(name in sys.argv[1:] for name in root_makers) or \
                 shutil.which("sudo") is None:
             return
         sudo = ["sudo", "--non-interactive", "env"]
         if subprocess.run(sudo + ["true"], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                           stderr=subprocess.DEVNULL).returncode != 0:
+            _sudo_refused = True
             return
         kept = ["%s=%s" % (name, os.environ[name]) for name in KEPT_FOR_ROOT
                 if name in os.environ]
