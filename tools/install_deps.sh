@@ -6,10 +6,18 @@
 #   tools/install_deps.sh --arm64  cross-build the arm64 package (tools/build_arm64.sh)
 #   tools/install_deps.sh --tests  also everything the tests use, the Windows build included
 #   tools/install_deps.sh --bench  also the peer of the benchmark's interleaved runs
+#   tools/install_deps.sh --clean-root  make a clean root and run the tests in it
+#                                        (tools/test_in_clean_root.sh)
 set -euo pipefail
 
-packages=(cmake make g++ pkg-config libgl-dev libglu1-mesa-dev freeglut3-dev libsdl2-dev
-          libpng-dev libgl1-mesa-dri xvfb xauth x11-utils imagemagick)
+if [[ "${1:-}" == "--clean-root" ]]; then
+    # mmdebstrap makes the root; slirp4netns gives its network namespace the mirror; ip brings
+    # up the namespace's loopback.
+    packages=(mmdebstrap slirp4netns iproute2 git)
+else
+    packages=(cmake make g++ pkg-config libgl-dev libglu1-mesa-dev freeglut3-dev libsdl2-dev
+              libpng-dev libgl1-mesa-dri xvfb xauth x11-utils imagemagick)
+fi
 if [[ "${1:-}" == "--package" || "${1:-}" == "--tests" ]]; then
     # dpkg-buildpackage with debhelper, and debian/control's Build-Depends that the demo's
     # own build does not already need (dpkg-checkbuilddeps, which dpkg-buildpackage runs,
@@ -33,14 +41,16 @@ if [[ "${1:-}" == "--bench" ]]; then
 fi
 if [[ "${1:-}" == "--tests" ]]; then
     # xfonts-base: SDL draws its message boxes with X core fonts, which a bare X server lacks.
-    packages+=(googletest libgtest-dev libpng-dev clang libclang-rt-14-dev python3 xdotool
-               x11-apps x11-xserver-utils xfonts-base xserver-xorg-core
+    # libgmock-dev: the display-lost tests match what a dying process wrote with its matchers.
+    packages+=(googletest libgtest-dev libgmock-dev libpng-dev clang libclang-rt-14-dev python3
+               xdotool x11-apps x11-xserver-utils xfonts-base xserver-xorg-core
                xserver-xorg-video-dummy valgrind)
     # A Wayland desktop for the end-to-end tests: weston on its X11 backend, with Xwayland.
     packages+=(weston xwayland)
-    # The packages' tests: a clean Debian root to install the .deb in, lintian, the menu
-    # entries' checker, and wrestool to read the Windows programs' version resource.
-    packages+=(mmdebstrap lintian desktop-file-utils icoutils)
+    # The packages' tests: a clean Debian root to install the .deb in (and mount, to bind
+    # folders into it), lintian, the menu entries' checker, and wrestool to read the Windows
+    # programs' version resource.
+    packages+=(mmdebstrap mount lintian desktop-file-utils icoutils)
     # The packages' autopkgtest (debian/tests/), run in a clean root; diffoscope shows how
     # two builds of a package differ, where they do.
     packages+=(autopkgtest diffoscope-minimal)

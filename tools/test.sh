@@ -5,27 +5,48 @@
 # under qemu, and a short fuzz run of the image loader.
 # Every part runs whatever became of the ones before it; the end says which parts and which
 # tests failed, with the totals, and the exit status is non-zero if any did.
+# Each part's whole output goes to its log in build/test-logs/; the terminal gets one line per
+# part, then the end of each failed test's output and the totals.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # ENVMAP_JOBS: how many builds and tests run at once (all cores by default).
 jobs=${ENVMAP_JOBS:-$(nproc)}
 
-# Without the packages nothing else can run.
-"$root/tools/install_deps.sh" --tests || exit
-
-# Each part's status goes to $results/parts, and each ctest run writes a JUnit file beside it,
-# from which the closing lines are made (tools/test_summary.py).
-results=$(mktemp -d)
-trap 'rm -rf "$results"' EXIT
-part() { # name, command...: runs one part and keeps its status
-    local name=$1 status
+# Each part's log, its status in $logs/parts, and the JUnit file of each ctest run, from which
+# the closing lines are made (tools/test_summary.py).
+logs=$root/build/test-logs
+rm -rf "$logs"
+mkdir -p "$logs"
+junit="" # the JUnit file that the part running now writes, if it runs tests
+part() { # name, command...: runs one part, its output in its log, and keeps its status
+    local name=$1 status started=$SECONDS log
     shift
-    echo "== $name"
-    "$@"
+    log=$logs/$(tr -cs 'a-zA-Z0-9' '-' <<<"${name,,}" | sed 's/^-*//; s/-*$//').log
+    printf '== %s: ' "$name"
+    junit=""
+    "$@" >"$log" 2>&1
     status=$?
-    printf '%s\t%s\n' "$status" "$name" >>"$results/parts"
+    printf '%s in %d s (log: %s)\n' \
+        "$([[ $status -eq 0 ]] && echo passed || echo "FAILED, exit status $status")" \
+        $((SECONDS - started)) "${log#"$root"/}"
+    printf '%s\t%s\t%s\t%s\n' "$status" "$name" "$log" "$junit" >>"$logs/parts"
     return "$status"
 }
+summary() {
+    shopt -s nullglob
+    python3 "$root/tools/test_summary.py" --parts "$logs/parts" "$logs"/*.xml
+}
+
+# Without the packages nothing else can run.
+part "packages" "$root/tools/install_deps.sh" --tests || { summary; exit 1; }
+# The Debian package's test makes a clean Debian root, which takes root: where sudo would ask
+# for a password, it asks once here, at the terminal, and the test uses it (sudo -n) while it
+# lasts; without it the test is skipped and its reason says what to do.
+if [[ $(id -u) -ne 0 && -t 0 ]] && command -v sudo >/dev/null && ! sudo -n true 2>/dev/null
+then
+    echo "The Debian package's test makes a clean Debian root as root, through sudo:"
+    sudo -v
+fi
 
 build() { # folder, cmake options...
     local folder=$1
@@ -46,9 +67,9 @@ part "Windows build" env ENVMAP_JOBS="$jobs" "$root/tools/build_windows.sh"
 part "Debian package" env ENVMAP_JOBS="$jobs" "$root/tools/package_deb.sh"
 # The arm64 package (build-arm64/), cross-built from that source package in a clean root of its
 # own while the builds below run: the normal build's end-to-end tests run its programs under
-# qemu. Its output is shown when it has ended, before the tests.
+# qemu. Its line is shown when it has ended, before the tests.
 part "arm64 package" env ENVMAP_JOBS="$jobs" "$root/tools/build_arm64.sh" \
-    >"$results/arm64.log" 2>&1 &
+    >"$logs/arm64-package.line" 2>&1 &
 arm64_part=$!
 part "normal build" build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DENVMAP_SANITIZE=OFF \
     -DBUILD_TESTING=ON -DENVMAP_WINDOWS_BUILD="$root/build-windows" \
@@ -58,7 +79,7 @@ part "sanitizer build" build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DENVMAP_SA
     -DBUILD_TESTING=ON
 sanitize_built=$?
 wait "$arm64_part"
-cat "$results/arm64.log"
+cat "$logs/arm64-package.line"
 
 # Tests that draw need a display: one private Xvfb for each ctest run. The end-to-end tests
 # start their own X servers.
@@ -72,8 +93,14 @@ tests() { # built (0 if the build passed), folder, name of the run, ctest option
         echo "not run: the build in $folder failed"
         return 1
     fi
+    # A failed test's output is kept whole in the JUnit file, up to ctest's limit, beyond which
+    # its middle goes: its end says how it failed.
+    junit=$logs/$name.xml
+    if [[ $(id -u) -ne 0 ]]; then
+        sudo -n -v 2>/dev/null # keeps a password given at the start valid for the tests
+    fi
     xvfb ctest --test-dir "$root/$folder" --output-on-failure -j"$jobs" --no-tests=error \
-        --output-junit "$results/$name.xml" "$@"
+        --test-output-truncation middle --output-junit "$junit" "$@"
 }
 
 part "tests (normal build)" tests "$normal_built" build normal
@@ -93,5 +120,4 @@ UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 part "fuzzing the image loader" env ENVMAP_JOBS="$jobs" "$root/tests/fuzz/run_fuzz.sh"
 
 echo "== the test command took $SECONDS s"
-shopt -s nullglob
-python3 "$root/tools/test_summary.py" --parts "$results/parts" "$results"/*.xml
+summary

@@ -386,6 +386,9 @@ class ReproducibleTest(unittest.TestCase):
         return result.stdout.decode(errors="replace")[:20000]
 
 
+# The tests that make a Debian root (with_a_root), which takes root.
+ROOT_MAKERS = (DebianPackageTest, AutopkgtestTest, ReproducibleTest)
+
 if __name__ == "__main__":
-    debian_root.in_own_mount_namespace()
+    debian_root.in_own_mount_namespace([test.__name__ for test in ROOT_MAKERS])
     e.main(globals())

@@ -1,6 +1,7 @@
 """A clean Debian 12 root for the tests of the packages, made with mmdebstrap in a folder of its
 own, and the mount namespace that the test script runs in while it has one."""
 
+import atexit
 import functools
 import os
 import shutil
@@ -8,6 +9,8 @@ import subprocess
 import sys
 import tempfile
 import urllib.request
+
+from .sessions import options
 
 DEBIAN_MIRROR = "http://deb.debian.org/debian"
 
@@ -99,8 +102,14 @@ class DebianRoot:
 
 def cannot_make_a_root():
     """Why this machine cannot make a Debian root, or None."""
-    if os.geteuid() != 0:
+    if os.geteuid() != 0 and not _sudo_refused:
         return "not root"
+    if os.geteuid() != 0:
+        # Where sudo would not take the test (in_own_mount_namespace).
+        artifacts = options().artifacts or "BUILD/tests/e2e/artifacts/TEST"
+        build = os.path.dirname(os.path.dirname(os.path.dirname(os.path.dirname(artifacts))))
+        return ("not root, and sudo asks for a password: run sudo -v, then "
+                "ctest --test-dir %s -R '^%s$'" % (build, os.path.basename(artifacts)))
     if shutil.which("mmdebstrap") is None:
         return "no mmdebstrap (tools/install_deps.sh --tests installs it)"
     try:
@@ -110,12 +119,50 @@ def cannot_make_a_root():
     return None
 
 
-def in_own_mount_namespace():
-    """Runs this script again in a mount namespace of its own (as root), so that what the root
-    test binds goes with the process, whatever way it ends."""
-    if os.geteuid() != 0 or os.environ.get("ENVMAP_OWN_MOUNTS") == "1" or \
-            shutil.which("unshare") is None:
+# What the script's run as root keeps of the environment that ctest gave it.
+KEPT_FOR_ROOT = ("PYTHONDONTWRITEBYTECODE", "E2E_TIME_SCALE", "LANG")
+
+
+_sudo_refused = False  # sudo would have asked for a password (in_own_mount_namespace)
+
+
+def in_own_mount_namespace(root_makers=()):
+    """Runs this script again in a mount namespace of its own, as root, so that what the root
+    tests bind goes with the process, whatever way it ends. A user who may use sudo without
+    being asked for a password (or who has just given it) gets root through sudo for a run of
+    one of the test classes that root_makers names, which make a root, and gets the artifacts
+    back as their own."""
+    global _sudo_refused
+    atexit.register(give_artifacts_back)
+    if os.environ.get("ENVMAP_OWN_MOUNTS") == "1" or shutil.which("unshare") is None:
         return
+    command = ["unshare", "--mount", "--propagation", "private", sys.executable] + sys.argv
+    if os.geteuid() != 0:
+        if not any(name in sys.argv[1:] for name in root_makers) or \
+                shutil.which("sudo") is None:
+            return
+        sudo = ["sudo", "--non-interactive", "env"]
+        if subprocess.run(sudo + ["true"], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL).returncode != 0:
+            _sudo_refused = True
+            return
+        kept = ["%s=%s" % (name, os.environ[name]) for name in KEPT_FOR_ROOT
+                if name in os.environ]
+        owner = "ENVMAP_ARTIFACTS_OWNER=%d:%d" % (os.getuid(), os.getgid())
+        command = sudo + kept + [owner, "ENVMAP_OWN_MOUNTS=1"] + command
+        if options().artifacts:
+            # Made here, so that the folders above it stay the user's.
+            os.makedirs(options().artifacts, exist_ok=True)
     os.environ["ENVMAP_OWN_MOUNTS"] = "1"
-    os.execvp("unshare", ["unshare", "--mount", "--propagation", "private", sys.executable]
-              + sys.argv)
+    os.execvp(command[0], command)
+
+
+def give_artifacts_back():
+    """Makes what the run through sudo left in the artifacts folder the user's again."""
+    artifacts, owner = options().artifacts, os.environ.get("ENVMAP_ARTIFACTS_OWNER")
+    if not artifacts or not owner or os.geteuid() != 0:
+        return
+    uid, gid = (int(n) for n in owner.split(":"))
+    for folder, names, files in os.walk(artifacts):
+        for path in [folder] + [os.path.join(folder, name) for name in names + files]:
+            os.lchown(path, uid, gid)

@@ -34,7 +34,7 @@ class Session:
 
     def __enter__(self):
         if not XServer.available(self.kind):
-            raise SkipRun("no %s on this machine (or not root)" % self.kind)
+            raise SkipRun("no %s on this machine" % self.kind)
         try:
             self.folder = tempfile.mkdtemp(prefix="envmap-e2e-")
             self.stack.callback(shutil.rmtree, self.folder, True)

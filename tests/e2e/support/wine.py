@@ -151,7 +151,7 @@ class World:
         if options().hook is None or options().launcher is None:
             raise AssertionError("the Windows build's tests need --hook and --launcher")
         if not XServer.available(self.kind):
-            raise SkipRun("no %s on this machine (or not root)" % self.kind)
+            raise SkipRun("no %s on this machine" % self.kind)
         try:
             self.folder = tempfile.mkdtemp(prefix="envmap-wine-")
             self.stack.callback(shutil.rmtree, self.folder, True)

@@ -18,6 +18,12 @@ from .processes import TIME_SCALE, stop_process, wait_for
 DESKTOP = (1280, 1024)
 FULL_SCREEN = (640, 480)
 
+# The X server itself: Debian's /usr/bin/Xorg starts the setuid wrapper of xserver-xorg-legacy
+# where that is installed, which lets only a console's user start a server. With the dummy
+# driver the server needs no console, no device and no root.
+XORG = "/usr/lib/xorg/Xorg"
+DUMMY_DRIVER = "/usr/lib/xorg/modules/drivers/dummy_drv.so"
+
 # Where X servers leave their lock files and sockets. A display has three names: its lock file
 # and its socket file in /tmp, and an abstract socket of the socket file's name, which lives in
 # the network namespace, not in /tmp, and which clients try first. A root of its own (a chroot)
@@ -198,8 +204,7 @@ class XServer:
     def available(kind):
         if kind == "xvfb":
             return shutil.which("Xvfb") is not None
-        return (shutil.which("Xorg") is not None and os.geteuid() == 0 and
-                os.path.exists("/usr/lib/xorg/modules/drivers/dummy_drv.so"))
+        return os.access(XORG, os.X_OK) and os.path.exists(DUMMY_DRIVER)
 
     def command(self, number):
         # The display is named, not left to -displayfd: a server started so takes its lock
@@ -210,7 +215,7 @@ class XServer:
                     "-noreset"] + self.args
         configdir = os.path.join(self.workdir, "xorg.conf.d")
         os.makedirs(configdir, exist_ok=True)
-        return ["Xorg", display, "-config", self.xorg_config, "-configdir", configdir,
+        return [XORG, display, "-config", self.xorg_config, "-configdir", configdir,
                 "-logfile", self.log_path, "-nolisten", "tcp", "-noreset",
                 "-novtswitch"] + self.args
 
