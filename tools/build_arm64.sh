@@ -21,10 +21,15 @@ host=arm64
 
 rm -rf "$build"
 mkdir -p "$build/e2e_watch"
-# The root is made and entered as root; elsewhere nothing is built, and the package's tests,
-# which need a clean root as well, skip for the same reason.
+# The root is made and entered as root: a user who may use sudo without a password (or who
+# gave it to the test command at its start) builds through sudo and gets the files back as
+# their own; elsewhere nothing is built.
 if [[ $(id -u) -ne 0 ]]; then
-    echo "not built: not root (the clean root of the cross-build is made as root)"
+    if command -v sudo >/dev/null && sudo -n true 2>/dev/null; then
+        exec sudo -n env ENVMAP_JOBS="$jobs" ENVMAP_BUILD_OWNER="$(id -u):$(id -g)" "$0" "$@"
+    fi
+    echo "not built: not root, and sudo asks for a password (the clean root of the" \
+        "cross-build is made as root): run sudo -v, then tools/build_arm64.sh"
     exit 0
 fi
 "$root/tools/install_deps.sh" --arm64
@@ -78,5 +83,8 @@ unshare --mount --propagation private /bin/sh -euc '
 cp "$chroot_root"/build/*_"$host".deb "$chroot_root"/build/*_"$host".buildinfo \
     "$chroot_root"/build/*_"$host".changes "$build/"
 cp "$chroot_root/build/e2e_watch/libe2e_watch.so" "$build/e2e_watch/"
+if [[ -n "${ENVMAP_BUILD_OWNER:-}" ]]; then
+    chown -R "$ENVMAP_BUILD_OWNER" "$build"
+fi
 echo "built:"
 ls "$build"/*.deb

@@ -89,5 +89,5 @@ class SameFilesTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    debian_root.in_own_mount_namespace()
+    debian_root.in_own_mount_namespace([Arm64Test.__name__])
     e.main(globals())
