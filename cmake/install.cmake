@@ -47,25 +47,11 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/data DESTINATION ${data_parent_dir}
   FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 
 # The icon in the hicolor theme, drawn at build time from the window icon's table by
-# make_icon_png, a tool of the build machine: in a cross build (a Debian package for another
-# architecture) a project of its own, built with the build machine's compiler, and without the
-# flags of the environment (CXXFLAGS, LDFLAGS), which are the host's.
-set(ENVMAP_BUILD_CXX c++ CACHE STRING
-  "The build machine's C++ compiler, for the tools a cross build runs")
+# make_icon_png, a tool of the build machine (cmake/build_machine_tool.cmake in a cross build:
+# a Debian package for another architecture).
 if(CMAKE_CROSSCOMPILING)
-  include(ExternalProject)
-  set(host_tools ${CMAKE_BINARY_DIR}/host-tools)
-  set(make_icon_png ${host_tools}/make_icon_png${CMAKE_HOST_EXECUTABLE_SUFFIX})
-  ExternalProject_Add(host_make_icon_png
-    SOURCE_DIR ${PROJECT_SOURCE_DIR}/tools/make_icon
-    BINARY_DIR ${host_tools}
-    CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DENVMAP_ICON_PNG=ON
-      -DCMAKE_CXX_COMPILER=${ENVMAP_BUILD_CXX} -DCMAKE_CXX_FLAGS= -DCMAKE_EXE_LINKER_FLAGS=
-    BUILD_COMMAND ${CMAKE_COMMAND} --build ${host_tools} --target make_icon_png
-    INSTALL_COMMAND ""
-    BUILD_ALWAYS TRUE
-    BUILD_BYPRODUCTS ${make_icon_png})
-  set(make_icon_png_target host_make_icon_png)
+  envmap_build_machine_tool(make_icon_png -DENVMAP_ICON_PNG=ON)
+  set(make_icon_png ${make_icon_png_command})
 else()
   set(make_icon_png $<TARGET_FILE:make_icon_png>)
   set(make_icon_png_target make_icon_png)
