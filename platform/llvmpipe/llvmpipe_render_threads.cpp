@@ -1,20 +1,18 @@
 // The render threads of Mesa's software rasteriser, llvmpipe: their number where the user has
 // not chosen it, and how many run.
 //
-// llvmpipe starts one render thread per core it may run on. Every wait for the rasteriser (one
-// a frame in the cube-map pass, one at the buffer swap) wakes all of them and makes them meet,
-// whether they have tiles to draw or not; the pass has only six or twenty-four tiles, so on a
-// machine of many cores its wait costs more than the threads save it. The main view has one
-// tile per 64 x 64 pixels, and the larger the window, the more threads it keeps busy. So the
-// number follows the cores and the size the window can reach, the screen's: a window of
-// 800 x 600 is the program's start, a maximised one fills the screen (bench/README.md has the
-// figures behind the rule).
+// llvmpipe starts one render thread per core it may run on. Every scene it draws (one a frame
+// for the cube-map pass, one for the main view) wakes all of them and makes them meet, whether
+// they have tiles to draw or not: the pass has only six or twenty-four tiles, so its wait grows
+// with the threads, while the main view has one tile per 64 x 64 pixels and keeps them all
+// busy. On a machine of few cores more threads than cores still draw faster. Measured over
+// cores and window sizes (bench/README.md), the main view's gain outweighs the pass's wait at
+// every size from 800 x 600 up, so the number follows the cores alone.
 // The number is read from LP_NUM_THREADS, by llvmpipe alone: no other Mesa driver and no
 // vendor's driver looks at it, so setting it changes nothing elsewhere. llvmpipe reads it once,
 // when the GL library first opens the display, which SDL does while it makes the first window
-// with an OpenGL visual, before any context exists; so it is set once video has started and
-// told the screen's size, before the first window. A value the user has set, whatever it is,
-// stays as it is.
+// with an OpenGL visual, before any context exists; so it is set once video has started, before
+// the first window. A value the user has set, whatever it is, stays as it is.
 #include "platform/llvmpipe/llvmpipe_render_threads.h"
 
 #include <sched.h>
@@ -39,31 +37,24 @@ int usableCores() {
     return online > 0 ? static_cast<int>(online) : 1;
 }
 
-// One thread per core, but no fewer than four, and no more than six on a screen of up to
-// 1280 x 1024 pixels or eight on a larger one. Measured with envmap_bench over window sizes
-// from 800 x 600 to 2560 x 1440 (bench/README.md): on 15 cores at 1920 x 1080 eight drew 1.08 to
-// 1.18 times as fast as six, as fast as ten or fifteen, at 2560 x 1440 1.4 times, and at 800 x 600
-// no slower than six; so a window of 800 x 600 on a large screen loses nothing, a maximised one
-// gains. On 2 and 4 cores, under the load of other builds, the other numbers came out between
-// 0.6 and 1.9 times four round by round, with medians about 1, and four stays.
-int renderThreadsFor(int cores, int screenWidth, int screenHeight) {
+// One thread per core, but no fewer than four, and no more than llvmpipe starts (Mesa 22.3
+// starts 32 where it is asked for more). Measured with envmap_bench over window sizes from
+// 800 x 600 to 2560 x 1440 and 2 to 15 cores on a calm machine (bench/README.md): one per core
+// drew fastest or as fast as any other number at every size, on 15 cores 1.5 times as fast as
+// six at 1920 x 1080 and 1.1 times at 800 x 600; on 2 cores four drew as fast as two, within
+// the spread of the rounds, and an earlier session found them faster.
+int renderThreadsFor(int cores) {
     constexpr int kFewestThreads = 4;
-    constexpr int kMostThreads = 6;
-    constexpr int kMostThreadsOnALargeScreen = 8;
-    constexpr long long kLargestSmallScreen = 1280LL * 1024;
-    const long long screenPixels = static_cast<long long>(std::max(screenWidth, 0)) *
-                                   static_cast<long long>(std::max(screenHeight, 0));
-    const int most = screenPixels > kLargestSmallScreen ? kMostThreadsOnALargeScreen : kMostThreads;
-    return std::clamp(cores, kFewestThreads, most);
+    constexpr int kMostThreads = 32;
+    return std::clamp(cores, kFewestThreads, kMostThreads);
 }
 
-void chooseRenderThreads(int screenWidth, int screenHeight) {
+void chooseRenderThreads() {
     if (std::getenv("LP_NUM_THREADS") != nullptr) {
         return;
     }
     char count[16];
-    std::snprintf(count, sizeof count, "%d",
-                  renderThreadsFor(usableCores(), screenWidth, screenHeight));
+    std::snprintf(count, sizeof count, "%d", renderThreadsFor(usableCores()));
     setenv("LP_NUM_THREADS", count, 0);
 }
 

@@ -8,14 +8,12 @@ namespace llvmpipe {
 // Cores this process may run on, as llvmpipe and nproc count them (taskset narrows them).
 int usableCores();
 
-// The program's number of render threads for a machine of `cores` usable cores and a screen of
-// the given size in pixels (0 x 0 where it is not known).
-int renderThreadsFor(int cores, int screenWidth, int screenHeight);
+// The program's number of render threads for a machine of `cores` usable cores.
+int renderThreadsFor(int cores);
 
-// LP_NUM_THREADS set to the program's number for the usable cores and the screen, unless the
-// user has set it; called before the GL library first opens the display, where llvmpipe reads
-// it.
-void chooseRenderThreads(int screenWidth, int screenHeight);
+// LP_NUM_THREADS set to the program's number for the usable cores, unless the user has set it;
+// called before the GL library first opens the display, where llvmpipe reads it.
+void chooseRenderThreads();
 
 // llvmpipe's render threads in this process now (0 with another renderer). They name
 // themselves as they first run, so the count is only whole after a finished frame.

@@ -125,12 +125,8 @@ bool ensureVideo() {
         return false;
     }
     // Before SDL first opens the display with GL, where llvmpipe reads it: SDL's video start
-    // talks to the X server but loads no GL, and tells the size a maximised window can reach.
-    SDL_DisplayMode desktop{};
-    if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) {
-        desktop.w = desktop.h = 0;
-    }
-    llvmpipe::chooseRenderThreads(desktop.w, desktop.h);
+    // talks to the X server but loads no GL.
+    llvmpipe::chooseRenderThreads();
     // SDL_Quit gives the desktop its mode back if the process ends in full screen.
     std::atexit(SDL_Quit);
     sdl::catchEndingSignals();

@@ -1,13 +1,10 @@
 // For llvmpipe_render_threads_test.cpp: makes a window and a current context as the program
 // does, on the SDL backend, and prints what llvmpipe made of it, one value a line: the renderer,
-// the render threads it started, LP_NUM_THREADS as it now stands ("unset" if it is not), and
-// the screen's width and height as SDL tells them, which the program's number depends on. Exit 1
-// without a window or context.
+// the render threads it started, and LP_NUM_THREADS as it now stands ("unset" if it is not).
+// Exit 1 without a window or context.
 #include "platform/gl.h"
 #include "platform/llvmpipe/llvmpipe_render_threads.h"
 #include "platform/platform.h"
-
-#include <SDL2/SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -71,13 +68,8 @@ int main() {
     glFinish();
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     const char* variable = std::getenv("LP_NUM_THREADS");
-    SDL_DisplayMode screen{};
-    if (SDL_GetDesktopDisplayMode(0, &screen) != 0) {
-        screen.w = screen.h = 0;
-    }
-    std::printf("%s\n%d\n%s\n%d\n%d\n", renderer != nullptr ? renderer : "",
-                llvmpipe::runningRenderThreads(), variable != nullptr ? variable : "unset",
-                screen.w, screen.h);
+    std::printf("%s\n%d\n%s\n", renderer != nullptr ? renderer : "",
+                llvmpipe::runningRenderThreads(), variable != nullptr ? variable : "unset");
     std::fflush(stdout);
     // Straight out: the teardown is not what this looks at.
     std::_Exit(0);

@@ -20,8 +20,6 @@ struct Probe {
     std::string renderer;
     int threads = -1;
     std::string variable;
-    int screenWidth = 0;
-    int screenHeight = 0;
 };
 
 // Runs the probe with LP_NUM_THREADS set to `value` (null: unset).
@@ -65,14 +63,9 @@ Probe runProbe(const char* value) {
     probe.ending = "exit status 0, output: " + output;
     std::istringstream lines(output);
     std::string threads;
-    std::string width;
-    std::string height;
     probe.ran = std::getline(lines, probe.renderer) && std::getline(lines, threads) &&
-                std::getline(lines, probe.variable) && std::getline(lines, width) &&
-                std::getline(lines, height);
+                std::getline(lines, probe.variable);
     probe.threads = std::atoi(threads.c_str());
-    probe.screenWidth = std::atoi(width.c_str());
-    probe.screenHeight = std::atoi(height.c_str());
     return probe;
 }
 
@@ -80,16 +73,15 @@ bool isLlvmpipe(const Probe& probe) {
     return probe.renderer.find("llvmpipe") != std::string::npos;
 }
 
-// Unset: the program's number for the cores this process may use and the screen it runs on, in
-// the variable and in the threads that llvmpipe starts, so it was set before llvmpipe read it.
+// Unset: the program's number for the cores this process may use, in the variable and in the
+// threads that llvmpipe starts, so it was set before llvmpipe read it.
 TEST(RenderThreadsTest, WithoutTheUsersChoiceLlvmpipeStartsTheProgramsNumber) {
     const Probe probe = runProbe(nullptr);
     ASSERT_TRUE(probe.ran) << "no window or context (run under xvfb-run): " << probe.ending;
     if (!isLlvmpipe(probe)) {
         GTEST_SKIP() << "the renderer is " << probe.renderer;
     }
-    const int expected =
-        llvmpipe::renderThreadsFor(llvmpipe::usableCores(), probe.screenWidth, probe.screenHeight);
+    const int expected = llvmpipe::renderThreadsFor(llvmpipe::usableCores());
     EXPECT_EQ(probe.threads, expected);
     EXPECT_EQ(probe.variable, std::to_string(expected));
 }
@@ -114,41 +106,41 @@ TEST(RenderThreadsTest, TheUsersChoiceStaysAsItIs) {
     }
 }
 
-// The machines and screens the rule was measured on (bench/README.md, the render threads over
-// window sizes and cores: envmap_bench under taskset, the window at the sizes that the screen
-// allows) and the number the program is to start on each, with what the measurement showed. A
-// new measurement adds its row here.
+// Asked for far more than any machine has cores, llvmpipe starts its own most; the program, on
+// a machine of that many cores, asks for no more, so what it asks for is what runs.
+TEST(RenderThreadsTest, TheProgramAsksForNoMoreThanLlvmpipeStarts) {
+    constexpr int kManyCores = 1000;
+    const Probe probe = runProbe(std::to_string(kManyCores).c_str());
+    ASSERT_TRUE(probe.ran) << "no window or context (run under xvfb-run): " << probe.ending;
+    if (!isLlvmpipe(probe)) {
+        GTEST_SKIP() << "the renderer is " << probe.renderer;
+    }
+    EXPECT_EQ(llvmpipe::renderThreadsFor(kManyCores), probe.threads);
+}
+
+// The machines the rule was measured on (bench/README.md, the render threads over window sizes
+// and cores: envmap_bench under taskset at window sizes from 800 x 600 to 2560 x 1440) and the
+// number the program is to start on each, with what the measurement showed. A new measurement
+// adds its row here.
 struct MeasuredMachine {
     int cores;
-    int screenWidth;
-    int screenHeight;
     int threads;
     const char* why;
 };
 const MeasuredMachine kMeasuredMachines[] = {
-    {1, 1280, 1024, 4, "four draw as fast as one"},
-    {2, 1280, 1024, 4, "four draw faster than two, envmap_128 by a quarter to two fifths"},
-    {2, 2560, 1440, 4, "two and six no surer gain than four at any window size, under load"},
-    {4, 1280, 1024, 4, "six draw no faster than four"},
-    {4, 2560, 1440, 4, "six and eight no surer gain than four at any window size, under load"},
-    {8, 1280, 1024, 6,
-     "six draw faster than four; eight make the full frame dearer against the main view"},
-    {8, 1920, 1080, 8, "eight draw as fast as six at 800 x 600"},
-    {15, 800, 600, 6, "a screen no larger than the window: as on 1280 x 1024"},
-    {15, 1280, 1024, 6,
-     "six draw faster than four; eight make the full frame dearer against the main view"},
-    {15, 1920, 1080, 8, "eight draw a tenth faster than six maximised, as fast as fifteen"},
-    {15, 2560, 1440, 8, "eight draw 1.4 times as fast as six maximised; fifteen do not"},
-    {15, 0, 0, 6, "a screen of unknown size counts as a small one"},
+    {1, 4, "four draw as fast as one"},
+    {2, 4, "four draw as fast as two, and faster in an earlier, busier session"},
+    {4, 4, "two draw at 0.6 times four; six no surer gain than four"},
+    {8, 8, "eight draw 1.1 to 1.2 times as fast as six at every window size"},
+    {15, 15,
+     "fifteen draw 1.1 times as fast as six at 800 x 600, 1.5 times at 1920 x 1080, 1.7 at "
+     "2560 x 1440"},
 };
 
-TEST(RenderThreadsTest, TheProgramsNumberIsTheMeasuredBestForTheCoresAndTheScreen) {
+TEST(RenderThreadsTest, TheProgramsNumberIsTheMeasuredBestForTheCores) {
     for (const MeasuredMachine& machine : kMeasuredMachines) {
-        EXPECT_EQ(
-            llvmpipe::renderThreadsFor(machine.cores, machine.screenWidth, machine.screenHeight),
-            machine.threads)
-            << machine.cores << " cores, screen " << machine.screenWidth << " x "
-            << machine.screenHeight << ": " << machine.why;
+        EXPECT_EQ(llvmpipe::renderThreadsFor(machine.cores), machine.threads)
+            << machine.cores << " cores: " << machine.why;
     }
 }
 
