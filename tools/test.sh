@@ -82,8 +82,11 @@ wait "$arm64_part"
 cat "$logs/arm64-package.line"
 
 # Tests that draw need a display: one private Xvfb for each ctest run. The end-to-end tests
-# start their own X servers.
-xvfb() { xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$@"; }
+# start their own X servers. -noreset: by default an X server resets when its last client
+# leaves, and a client that connects during the reset cannot open the display, as tests that
+# come and go at once on one server do (twelve loops of xdpyinfo on one Xvfb: 14 of 16200
+# failed to open it without -noreset, none of 16200 with it).
+xvfb() { xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" "$@"; }
 
 # A run that finds no test fails; so does the run of a build that failed, without running.
 tests() { # built (0 if the build passed), folder, name of the run, ctest options...
@@ -99,12 +102,8 @@ tests() { # built (0 if the build passed), folder, name of the run, ctest option
     if [[ $(id -u) -ne 0 ]]; then
         sudo -n -v 2>/dev/null # keeps a password given at the start valid for the tests
     fi
-    # until-pass:2: a test that fails is run once more, and fails the run only if it fails
-    # again. The clean-root CI run once lost a platform test that could not open the shared
-    # Xvfb at the busy start of the run (1 in about 1070; 1200 runs of the platform tests
-    # alone never failed); the failure stays in the test's log, and the cause is not found yet.
     xvfb ctest --test-dir "$root/$folder" --output-on-failure -j"$jobs" --no-tests=error \
-        --repeat until-pass:2 --test-output-truncation middle --output-junit "$junit" "$@"
+        --test-output-truncation middle --output-junit "$junit" "$@"
 }
 
 part "tests (normal build)" tests "$normal_built" build normal
