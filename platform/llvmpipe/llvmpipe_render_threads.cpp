@@ -5,9 +5,9 @@
 // for the cube-map pass, one for the main view) wakes all of them and makes them meet, whether
 // they have tiles to draw or not: the pass has only six or twenty-four tiles, so its wait grows
 // with the threads, while the main view has one tile per 64 x 64 pixels and keeps them all
-// busy. On a machine of few cores more threads than cores still draw faster. Measured over
-// cores and window sizes (bench/README.md), the main view's gain outweighs the pass's wait at
-// every size from 800 x 600 up, so the number follows the cores alone.
+// busy. On a machine of fewer than four cores, four threads draw no slower than one per core.
+// Measured over cores and window sizes (bench/README.md), the main view's gain outweighs the
+// pass's wait at every size from 800 x 600 up, so the number follows the cores alone.
 // The number is read from LP_NUM_THREADS, by llvmpipe alone: no other Mesa driver and no
 // vendor's driver looks at it, so setting it changes nothing elsewhere. llvmpipe reads it once,
 // when the GL library first opens the display, which SDL does while it makes the first window
